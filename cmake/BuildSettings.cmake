@@ -1,0 +1,30 @@
+# The build constants of both programs. Every built-in value the system relies on lives here,
+# as a cache variable, and reaches the code through the generated header LumatrelBuildSettings.h.
+
+set(LUMATREL_VERSION "2.21.0" CACHE STRING "Application version; also the protocol version of the service link")
+set(LUMATREL_PRODUCT_NAME "Lumatrel" CACHE STRING "Product name: application name, settings organisation, log folder")
+set(LUMATREL_PROVIDER_ID "5f93c1e7a2d8b6f01e3a" CACHE STRING "Provider identifier: 20 lower-case hexadecimal digits")
+set(LUMATREL_CRYPTO_PLATFORM "lumatrel-desktop-link" CACHE STRING "Additional authenticated data of every AES-256-GCM operation")
+set(LUMATREL_PLATFORM "linux" CACHE STRING "Platform word")
+set(LUMATREL_SUBPLATFORM "standalone" CACHE STRING "Sub-platform word")
+set(LUMATREL_DAEMON_SOCKET "/tmp/com.lumatrel.lumatreld" CACHE STRING "Service socket")
+set(LUMATREL_CLIENT_SOCKET "/tmp/com.lumatrel.lumatrel" CACHE STRING "Single-instance socket of the desktop application")
+set(LUMATREL_DAEMON_LOG_NAME "lumatreld" CACHE STRING "Log name of the service")
+set(LUMATREL_CLIENT_LOG_NAME "lumatrel" CACHE STRING "Log name of the desktop application")
+set(LUMATREL_OPENVPN_PROGRAM "/usr/sbin/openvpn" CACHE FILEPATH "The openvpn program the service runs")
+
+# Pass-phrase hints of the settings store: fixed words, the provider identifier is appended.
+set(LUMATREL_HINT_PROVIDER "JjphbsakQdmyd:uaavk:" CACHE STRING "Settings hint: provider registration")
+set(LUMATREL_HINT_NOTIFICATIONS "XfmsnnwdpthaJdtaLknkd:extmk:" CACHE STRING "Settings hint: notifications")
+set(LUMATREL_HINT_VPN_STATISTICS "HYXLzxuavroywNmyqx:sdcdu:" CACHE STRING "Settings hint: traffic statistics")
+set(LUMATREL_HINT_BANNER "SnlvsnVsntz:izqyp:" CACHE STRING "Settings hint: banner")
+set(LUMATREL_HINT_ACCOUNT "OyiposaWiypm:nqgat:" CACHE STRING "Settings hint: account")
+set(LUMATREL_HINT_REVIEW_STATE "WaclziGnbsbLyxif:fcdlj:" CACHE STRING "Settings hint: review state")
+set(LUMATREL_HINT_SETTINGS "SettingsModel:linux:" CACHE STRING "Settings hint: user settings")
+set(LUMATREL_HINT_CONFIGURATIONS "ConfigurationsListModel:linux:" CACHE STRING "Settings hint: configurations")
+set(LUMATREL_HINT_VPN_RATINGS "VPNRatingsListListModel:linux:" CACHE STRING "Settings hint: connection ratings")
+set(LUMATREL_HINT_PLATFORM_LINKS "PlatformLinksListModel:linux:" CACHE STRING "Settings hint: platform links")
+
+set(LUMATREL_BUILD_SETTINGS_DIR "${CMAKE_BINARY_DIR}/generated")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/LumatrelBuildSettings.h.in"
+               "${LUMATREL_BUILD_SETTINGS_DIR}/LumatrelBuildSettings.h" @ONLY)

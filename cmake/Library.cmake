@@ -1,0 +1,55 @@
+# A folder's library: every .cpp and .h of the folder, so that adding a class needs no edit here.
+#
+#   lumatrel_add_library(name [EXCLUDE file...] [LIBS lib...])
+#
+# A folder with no sources yet becomes an interface library, so dependants link it already.
+function(lumatrel_add_library name)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+  endforeach()
+  set(cpp_sources ${sources})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  if(cpp_sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}" "${LUMATREL_BUILD_SETTINGS_DIR}")
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}" "${LUMATREL_BUILD_SETTINGS_DIR}")
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# Compiles the .ts catalogues named <catalog>_<language>.ts under resources/translations with
+# lrelease and embeds the .qm files at the root of the resources (":/<catalog>_<language>.qm").
+# The untranslated source language is the plain fallback ":/<catalog>.qm", built from <catalog>.ts.
+#
+#   lumatrel_add_translations(target CATALOGS catalog...)
+#
+# The result is an object library, so the resources need no explicit initialisation.
+function(lumatrel_add_translations target)
+  cmake_parse_arguments(ARG "" "" "CATALOGS" ${ARGN})
+  set(ts_files)
+  foreach(catalog ${ARG_CATALOGS})
+    file(GLOB catalog_files CONFIGURE_DEPENDS
+      "${CMAKE_SOURCE_DIR}/resources/translations/${catalog}.ts"
+      "${CMAKE_SOURCE_DIR}/resources/translations/${catalog}_*.ts")
+    list(APPEND ts_files ${catalog_files})
+  endforeach()
+  set_source_files_properties(${ts_files} PROPERTIES OUTPUT_LOCATION "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  qt5_add_translation(qm_files ${ts_files})
+  set(qrc "${CMAKE_CURRENT_BINARY_DIR}/${target}.qrc")
+  set(qrc_text "<RCC><qresource prefix=\"/\">\n")
+  foreach(qm ${qm_files})
+    get_filename_component(qm_name ${qm} NAME)
+    string(APPEND qrc_text "  <file alias=\"${qm_name}\">${qm}</file>\n")
+  endforeach()
+  string(APPEND qrc_text "</qresource></RCC>\n")
+  file(GENERATE OUTPUT ${qrc} CONTENT "${qrc_text}")
+  qt5_add_resources(rcc_sources ${qrc})
+  set_source_files_properties(${rcc_sources} PROPERTIES OBJECT_DEPENDS "${qm_files}")
+  add_library(${target} OBJECT ${rcc_sources})
+  target_link_libraries(${target} PUBLIC Qt5::Core)
+endfunction()

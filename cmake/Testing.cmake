@@ -1,0 +1,40 @@
+# One test program per Test*.cpp file of a folder, registered with CTest.
+#
+#   lumatrel_add_test_folder(LIBS lib... [LABELS label...])
+#
+# Each program links GoogleTest, Qt's test helpers and the shared test main, which runs the
+# tests inside a QCoreApplication (QT_QPA_PLATFORM=offscreen is set for every test).
+# Extra sources for one program: a folder may call lumatrel_add_test() itself instead.
+
+function(lumatrel_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} lumatrel_test_main GTest::gmock GTest::gtest Qt5::Test Qt5::Core)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+  endif()
+endfunction()
+
+function(lumatrel_add_test_folder)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
+  foreach(source ${test_sources})
+    get_filename_component(name ${source} NAME_WE)
+    lumatrel_add_test(${name} SOURCES ${source} LIBS ${ARG_LIBS} LABELS ${ARG_LABELS})
+  endforeach()
+endfunction()
+
+# Adds every direct sub-folder that has a CMakeLists.txt, so helpers and areas stay independent.
+function(lumatrel_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
