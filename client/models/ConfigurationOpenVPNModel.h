@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ConfigurationOpenVPNFlags.h"
+
+#include <QVariant>
+#include <optional>
+#include <string>
+
+// The OpenVPN part of a server configuration: the profile text and the items the profile assembly embeds
+// or sends, unless the flags take them from the account.
+class ConfigurationOpenVPNModel
+{
+public:
+    static char const* configurationKey;
+    static char const* caCertificateKey;
+    static char const* clientCertificateKey;
+    static char const* clientKeyKey;
+    static char const* usernameKey;
+    static char const* passwordKey;
+    static char const* flagsKey;
+
+    ConfigurationOpenVPNModel(std::string const& configuration, std::optional<std::string> const& caCertificate,
+        std::optional<std::string> const& clientCertificate, std::optional<std::string> const& clientKey,
+        std::optional<std::string> const& username, std::optional<std::string> const& password,
+        ConfigurationOpenVPNFlags flags);
+
+    static std::optional<ConfigurationOpenVPNModel> create(std::string const& configuration,
+        std::optional<std::string> const& caCertificate, std::optional<std::string> const& clientCertificate,
+        std::optional<std::string> const& clientKey, std::optional<std::string> const& username,
+        std::optional<std::string> const& password, ConfigurationOpenVPNFlags flags);
+    static std::optional<ConfigurationOpenVPNModel> deserialize(QVariant const& value);
+    QVariant serialize() const;
+
+    std::string configuration;
+    std::optional<std::string> caCertificate;
+    std::optional<std::string> clientCertificate;
+    std::optional<std::string> clientKey;
+    std::optional<std::string> username;
+    std::optional<std::string> password;
+    ConfigurationOpenVPNFlags flags;
+};
+
+bool operator==(ConfigurationOpenVPNModel const& left, ConfigurationOpenVPNModel const& right);
+bool operator!=(ConfigurationOpenVPNModel const& left, ConfigurationOpenVPNModel const& right);
