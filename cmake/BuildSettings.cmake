@@ -16,6 +16,8 @@ set(LUMATREL_WEB_DOMAIN "lumatrel.com" CACHE STRING "Product web site's domain: 
 set(LUMATREL_SERVICE_NAME "lumatreld" CACHE STRING "systemd unit name of the service, without the .service suffix")
 set(LUMATREL_SYSTEMD_UNIT_FOLDER "/etc/systemd/system" CACHE PATH "Folder of the service's unit file")
 set(LUMATREL_SYSTEMCTL_PROGRAM "/usr/bin/systemctl" CACHE FILEPATH "The systemctl program that installs, starts and stops the service")
+set(LUMATREL_API_BASE_URL "https://api.lumatrel.com" CACHE STRING "Account service's API host: login, register, account, connect, notifications")
+set(LUMATREL_SERVICE_BASE_URL "https://service.lumatrel.com" CACHE STRING "Second service host: provision, update, review, platform links")
 
 # Pass-phrase hints of the settings store: fixed words, the provider identifier is appended.
 set(LUMATREL_HINT_PROVIDER "JjphbsakQdmyd:uaavk:" CACHE STRING "Settings hint: provider registration")
