@@ -1,0 +1,193 @@
+#include "LoggerManager.h"
+
+#include "LumatrelBuildSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGlobalStatic>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <cstdio>
+
+QString LoggerManager::fileName;
+
+namespace {
+
+Q_GLOBAL_STATIC(LoggerManager, loggerInstance)
+
+QStringList folderOverride;
+std::function<QDateTime()> clockOverride;
+
+const QString separatorLine = QString(30, QLatin1Char('='));
+constexpr qint64 oldLogAgeDays = 6;
+
+} // namespace
+
+LoggerManager* LoggerManager::instance()
+{
+    return loggerInstance();
+}
+
+void LoggerManager::setFolderOverride(const QStringList& folders)
+{
+    folderOverride = folders;
+}
+
+void LoggerManager::setFolderOverride(const QString& folder)
+{
+    setFolderOverride(QStringList { folder });
+}
+
+void LoggerManager::setClockOverride(std::function<QDateTime()> clock)
+{
+    clockOverride = std::move(clock);
+}
+
+LoggerManager::LoggerManager()
+{
+    logMessage(QStringLiteral("SYS"), separatorLine);
+}
+
+LoggerManager::~LoggerManager()
+{
+    logMessage(QStringLiteral("SYS"), separatorLine + QStringLiteral("\n\n"));
+}
+
+void LoggerManager::logMessage(const QString& category, const QString& message)
+{
+    logMessageToFile(category, message);
+}
+
+void LoggerManager::logDebug(const QString& category, const QString& message)
+{
+    logMessage(category, message);
+}
+
+void LoggerManager::logOpenVPNNotification(const QString& message)
+{
+    logMessage(QStringLiteral("VPN"), message);
+}
+
+void LoggerManager::logOpenVPNError(const QString& message)
+{
+    logMessage(QStringLiteral("ERR"), message);
+}
+
+void LoggerManager::logApplicationError(const QString& message)
+{
+    logMessage(QStringLiteral("ERR"), message);
+}
+
+void LoggerManager::logApplicationState(const QString& message)
+{
+    logMessage(QStringLiteral("APP"), message);
+}
+
+void LoggerManager::logDaemonState(const QString& message)
+{
+    logMessage(QStringLiteral("SVC"), message);
+}
+
+QStringList LoggerManager::logFolders()
+{
+    if (!folderOverride.isEmpty()) {
+        return folderOverride;
+    }
+    return { QStringLiteral("/var/log/") + QStringLiteral(LUMATREL_PRODUCT_NAME),
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) };
+}
+
+void LoggerManager::removeAllLogs()
+{
+    // Deliberately leaves the cached path alone: the next line recreates today's file in place.
+    for (const QString& folder : logFolders()) {
+        QStringList doomed;
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        for (const QFileInfo& entry : entries) {
+            if (isOwnLogFile(entry.fileName())) {
+                doomed << entry.absoluteFilePath();
+            }
+        }
+        for (const QString& path : doomed) {
+            QFile::remove(path);
+        }
+    }
+}
+
+QString LoggerManager::logFileName()
+{
+    QMutexLocker locker(&m_mutex);
+    const QString today = currentUtc().date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (today == m_cachedDate) {
+        return m_cachedPath;
+    }
+    // Cached before the folders are tried: when none works, the day's lines go to standard
+    // output only, instead of retrying every folder for every line.
+    m_cachedDate = today;
+    const QString name = QStringLiteral("%1.%2.log").arg(fileName, today);
+    for (const QString& folder : logFolders()) {
+        QDir dir(folder);
+        if (!dir.exists()) {
+            QDir().mkdir(folder);
+        }
+        m_cachedPath = dir.filePath(name);
+        QFile file(m_cachedPath);
+        if (file.open(QIODevice::Append | QIODevice::Text)) {
+            file.close();
+            deleteOldLogs(dir.absolutePath());
+            break;
+        }
+    }
+    return m_cachedPath;
+}
+
+void LoggerManager::logMessageToFile(const QString& category, const QString& message)
+{
+    QFile file(logFileName());
+    if (file.open(QIODevice::Append | QIODevice::Text)) {
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        stream << formatLine(category, message);
+        stream.flush();
+        file.close();
+    }
+    const QByteArray echo = formatLine(category, message).toUtf8();
+    std::fwrite(echo.constData(), 1, static_cast<size_t>(echo.size()), stdout);
+    std::fflush(stdout);
+}
+
+void LoggerManager::deleteOldLogs(const QString& folder)
+{
+    const QDate today = currentUtc().date();
+    QStringList doomed;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (isOwnLogFile(entry.fileName()) && entry.lastModified().date().daysTo(today) > oldLogAgeDays) {
+            doomed << entry.absoluteFilePath();
+        }
+    }
+    for (const QString& path : doomed) {
+        QFile::remove(path);
+    }
+}
+
+QDateTime LoggerManager::currentUtc()
+{
+    return clockOverride ? clockOverride().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+QString LoggerManager::formatLine(const QString& category, const QString& message)
+{
+    // One multi-argument arg() call, so a message holding "%1" or "%2" stays literal.
+    return QStringLiteral("%2 [%1] %3\n").arg(category, currentUtc().toString(QStringLiteral("HH:mm:ss")), message);
+}
+
+bool LoggerManager::isOwnLogFile(const QString& name)
+{
+    const QFileInfo info(name);
+    return info.baseName() == fileName && info.suffix() == QStringLiteral("log");
+}

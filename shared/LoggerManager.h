@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The one logger of each program: every line goes to a daily file (one per UTC day) and to
+// standard output. Lines read "HH:mm:ss [CATEGORY] message"; there are no levels.
+//
+// Only the choice of the day's file (and the deletion of old files that comes with it) is
+// serialised; the file is opened, appended to and closed per line outside the lock, so lines
+// from several threads may interleave line by line but never within a line.
+class LoggerManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Base name of the log files; each program sets it in its start-up code.
+    static QString fileName;
+
+    // The process's logger, created on first use; null after static destruction at exit.
+    static LoggerManager* instance();
+
+    // Replaces the three folders that are tried in order (an empty list restores them). Tests
+    // point this at a temporary folder so that nothing reaches the machine's log folders.
+    static void setFolderOverride(const QStringList& folders);
+    static void setFolderOverride(const QString& folder);
+    // Replaces the clock (an empty function restores the system clock), so tests can cross midnight.
+    static void setClockOverride(std::function<QDateTime()> clock);
+
+    // Prefer instance(); direct construction exists for the process-wide static and for tests.
+    LoggerManager();
+    ~LoggerManager() override;
+
+    void logMessage(const QString& category, const QString& message);
+    void logDebug(const QString& category, const QString& message);
+    void logOpenVPNNotification(const QString& message);
+    void logOpenVPNError(const QString& message);
+    void logApplicationError(const QString& message);
+    void logApplicationState(const QString& message);
+    void logDaemonState(const QString& message);
+
+    // Deletes every log file of this program in the three folders (at logout).
+    void removeAllLogs();
+
+    // The folders tried in order when choosing the day's file.
+    static QStringList logFolders();
+
+private:
+    QString logFileName();
+    void logMessageToFile(const QString& category, const QString& message);
+    void deleteOldLogs(const QString& folder);
+
+    static QDateTime currentUtc();
+    static QString formatLine(const QString& category, const QString& message);
+    static bool isOwnLogFile(const QString& name);
+
+    QMutex m_mutex;
+    QString m_cachedPath;
+    QString m_cachedDate;
+};

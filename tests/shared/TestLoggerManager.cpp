@@ -1,0 +1,206 @@
+#include "LoggerManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString separator(30, QLatin1Char('='));
+
+QDateTime utc(int year, int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+// Every test gets its own folders, its own clock and its own logger instance, so the "first line
+// since start" behaviour is seen afresh; the test program's own settings are restored afterwards.
+class LoggerManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temporary.isValid());
+        savedFileName = LoggerManager::fileName;
+        savedFolders = LoggerManager::logFolders();
+        LoggerManager::fileName = QStringLiteral("lumatreld");
+        logFolder = temporary.filePath(QStringLiteral("Lumatrel"));
+        LoggerManager::setFolderOverride(logFolder);
+        LoggerManager::setClockOverride([this] { return now; });
+    }
+
+    void TearDown() override
+    {
+        LoggerManager::fileName = savedFileName;
+        LoggerManager::setFolderOverride(savedFolders);
+        LoggerManager::setClockOverride({});
+    }
+
+    QString logPath(const QString& name) const { return QDir(logFolder).filePath(name); }
+
+    static QString readAll(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return QStringLiteral("<missing>");
+        }
+        return QString::fromUtf8(file.readAll());
+    }
+
+    // A file whose last change lies at noon local time of the given date.
+    static void makeFile(const QString& path, const QDate& changed)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old\n");
+        file.flush(); // a later flush would move the time stamp again
+        ASSERT_TRUE(file.setFileTime(QDateTime(changed, QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+
+    QTemporaryDir temporary;
+    QString logFolder;
+    QDateTime now = utc(2024, 3, 1, 12, 34, 56);
+    QString savedFileName;
+    QStringList savedFolders;
+};
+
+TEST_F(LoggerManagerTest, WritesFormattedLinesToTodaysFile)
+{
+    auto logger = std::make_unique<LoggerManager>();
+    logger->logDebug(QStringLiteral("VPN STATUS"), QStringLiteral("100% of %1 and %2 — ok"));
+    logger->logOpenVPNNotification(QStringLiteral("n"));
+    logger->logOpenVPNError(QStringLiteral("e"));
+    logger->logApplicationError(QStringLiteral("a"));
+    logger->logApplicationState(QStringLiteral("s"));
+    logger->logDaemonState(QStringLiteral("d"));
+    logger.reset();
+
+    const QString expected = QStringLiteral("12:34:56 [SYS] ") + separator + QStringLiteral("\n")
+        + QStringLiteral("12:34:56 [VPN STATUS] 100% of %1 and %2 — ok\n"
+                         "12:34:56 [VPN] n\n"
+                         "12:34:56 [ERR] e\n"
+                         "12:34:56 [ERR] a\n"
+                         "12:34:56 [APP] s\n"
+                         "12:34:56 [SVC] d\n"
+                         "12:34:56 [SYS] ")
+        + separator + QStringLiteral("\n\n\n");
+    EXPECT_EQ(readAll(logPath(QStringLiteral("lumatreld.2024-03-01.log"))), expected);
+}
+
+TEST_F(LoggerManagerTest, ExtendsAnExistingFile)
+{
+    makeFile(logPath(QStringLiteral("lumatreld.2024-03-01.log")), QDate(2024, 3, 1));
+    LoggerManager logger;
+    EXPECT_TRUE(readAll(logPath(QStringLiteral("lumatreld.2024-03-01.log")))
+                    .startsWith(QStringLiteral("old\n12:34:56 [SYS] ")));
+}
+
+TEST_F(LoggerManagerTest, MidnightStartsANewFile)
+{
+    now = utc(2024, 3, 1, 23, 59, 59);
+    LoggerManager logger;
+    logger.logDebug(QStringLiteral("CLIENT"), QStringLiteral("before"));
+    now = utc(2024, 3, 2, 0, 0, 0);
+    logger.logDebug(QStringLiteral("CLIENT"), QStringLiteral("after"));
+
+    EXPECT_TRUE(readAll(logPath(QStringLiteral("lumatreld.2024-03-01.log")))
+                    .endsWith(QStringLiteral("23:59:59 [CLIENT] before\n")));
+    EXPECT_EQ(
+        readAll(logPath(QStringLiteral("lumatreld.2024-03-02.log"))), QStringLiteral("00:00:00 [CLIENT] after\n"));
+}
+
+TEST_F(LoggerManagerTest, DeletesOnlyOwnFilesOlderThanSixDays)
+{
+    const struct
+    {
+        QString name;
+        QDate changed;
+        bool kept;
+    } rows[] = {
+        { QStringLiteral("lumatreld.2024-02-23.log"), QDate(2024, 2, 23), false },
+        { QStringLiteral("lumatreld.2023-01-01.log"), QDate(2023, 1, 1), false },
+        { QStringLiteral("lumatreld.2024-02-24.log"), QDate(2024, 2, 24), true },
+        { QStringLiteral("lumatrel.2024-01-01.log"), QDate(2024, 1, 1), true },
+        { QStringLiteral("lumatreld.2024-01-01.log.gz"), QDate(2024, 1, 1), true },
+        { QStringLiteral("lumatreld.2024-01-01.txt"), QDate(2024, 1, 1), true },
+        { QStringLiteral("nested/lumatreld.2024-01-01.log"), QDate(2024, 1, 1), true },
+    };
+    for (const auto& row : rows) {
+        makeFile(logPath(row.name), row.changed);
+    }
+
+    LoggerManager logger;
+
+    for (const auto& row : rows) {
+        EXPECT_EQ(QFile::exists(logPath(row.name)), row.kept) << row.name.toStdString();
+    }
+}
+
+TEST_F(LoggerManagerTest, TheFirstLineOfANewDayDeletesAgain)
+{
+    makeFile(logPath(QStringLiteral("lumatreld.2024-02-24.log")), QDate(2024, 2, 24));
+    LoggerManager logger;
+    EXPECT_TRUE(QFile::exists(logPath(QStringLiteral("lumatreld.2024-02-24.log"))));
+
+    now = utc(2024, 3, 2, 0, 0, 1);
+    logger.logDebug(QStringLiteral("SYS"), QStringLiteral("next day"));
+    EXPECT_FALSE(QFile::exists(logPath(QStringLiteral("lumatreld.2024-02-24.log"))));
+}
+
+TEST_F(LoggerManagerTest, FallsBackToTheNextUsableFolder)
+{
+    // Unusable even for root: a folder whose parent is missing, and a path that is a plain file.
+    const QString blockedByFile = temporary.filePath(QStringLiteral("plain-file"));
+    QFile blocker(blockedByFile);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString second = temporary.filePath(QStringLiteral("second"));
+    QDir().mkpath(second);
+    LoggerManager::setFolderOverride(
+        { temporary.filePath(QStringLiteral("missing/Lumatrel")), blockedByFile, second, logFolder });
+
+    LoggerManager logger;
+
+    EXPECT_TRUE(QFile::exists(QDir(second).filePath(QStringLiteral("lumatreld.2024-03-01.log"))));
+    EXPECT_FALSE(QDir(temporary.filePath(QStringLiteral("missing"))).exists());
+    EXPECT_FALSE(QDir(logFolder).exists());
+}
+
+TEST_F(LoggerManagerTest, NoUsableFolderStillLogs)
+{
+    LoggerManager::setFolderOverride(temporary.filePath(QStringLiteral("missing/Lumatrel")));
+    LoggerManager logger;
+    logger.logDebug(QStringLiteral("CLIENT"), QStringLiteral("stdout only"));
+    EXPECT_FALSE(QDir(temporary.filePath(QStringLiteral("missing"))).exists());
+}
+
+TEST_F(LoggerManagerTest, RemoveAllLogsClearsOwnFilesAndTheNextLineRecreatesToday)
+{
+    const QString other = temporary.filePath(QStringLiteral("other"));
+    LoggerManager::setFolderOverride({ logFolder, other });
+    makeFile(QDir(other).filePath(QStringLiteral("lumatreld.2024-02-29.log")), QDate(2024, 2, 29));
+    makeFile(QDir(other).filePath(QStringLiteral("lumatrel.2024-02-29.log")), QDate(2024, 2, 29));
+
+    LoggerManager logger;
+    logger.removeAllLogs();
+
+    EXPECT_FALSE(QFile::exists(logPath(QStringLiteral("lumatreld.2024-03-01.log"))));
+    EXPECT_FALSE(QFile::exists(QDir(other).filePath(QStringLiteral("lumatreld.2024-02-29.log"))));
+    EXPECT_TRUE(QFile::exists(QDir(other).filePath(QStringLiteral("lumatrel.2024-02-29.log"))));
+
+    logger.logDebug(QStringLiteral("DAEMON"), QStringLiteral("after logout"));
+    EXPECT_EQ(readAll(logPath(QStringLiteral("lumatreld.2024-03-01.log"))),
+        QStringLiteral("12:34:56 [DAEMON] after logout\n"));
+}
+
+TEST(LoggerManagerInstance, IsOneProcessWideObject)
+{
+    ASSERT_NE(LoggerManager::instance(), nullptr);
+    EXPECT_EQ(LoggerManager::instance(), LoggerManager::instance());
+}
+
+} // namespace
