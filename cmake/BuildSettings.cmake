@@ -12,6 +12,7 @@ set(LUMATREL_CLIENT_SOCKET "/tmp/com.lumatrel.lumatrel" CACHE STRING "Single-ins
 set(LUMATREL_DAEMON_LOG_NAME "lumatreld" CACHE STRING "Log name of the service")
 set(LUMATREL_CLIENT_LOG_NAME "lumatrel" CACHE STRING "Log name of the desktop application")
 set(LUMATREL_OPENVPN_PROGRAM "/usr/sbin/openvpn" CACHE FILEPATH "The openvpn program the service runs")
+set(LUMATREL_RUNTIME_DIR "/run/lumatreld" CACHE PATH "Runtime folder of the service; each VPN session keeps its private management socket folder in it")
 set(LUMATREL_WEB_DOMAIN "lumatrel.com" CACHE STRING "Product web site's domain: the organisation domain of both programs")
 set(LUMATREL_SERVICE_NAME "lumatreld" CACHE STRING "systemd unit name of the service, without the .service suffix")
 set(LUMATREL_SYSTEMD_UNIT_FOLDER "/etc/systemd/system" CACHE PATH "Folder of the service's unit file")
