@@ -1,0 +1,26 @@
+// Checks a merged profile against the directives a client session needs and writes the
+// sanitised profile the openvpn program reads. The program runs as root, and many of its
+// directives run scripts, load code, touch files, open listeners or detach; anything not on
+// the allow-list is refused, so a new or unknown directive fails closed.
+#pragma once
+
+#include <string>
+
+namespace lumatrel::engine {
+
+struct ValidatedProfile
+{
+    bool valid = false;
+    std::string offendingDirective; // the directive's name only: values may be secret
+    std::string profile; // every word re-quoted, so the program reads exactly what was checked
+    bool wantsCredentials = false; // the profile asks for a user name and password
+};
+
+class ProfileValidator
+{
+public:
+    // disableClientCert drops the <cert> and <key> blocks.
+    static ValidatedProfile validate(std::string const& mergedProfile, bool disableClientCert);
+};
+
+} // namespace lumatrel::engine

@@ -1,0 +1,27 @@
+// A stop that any thread may set at any time, once, and that wakes the session's poll loop.
+#pragma once
+
+#include <atomic>
+
+namespace lumatrel::engine {
+
+class StopLatch
+{
+public:
+    StopLatch();
+    ~StopLatch();
+    StopLatch(StopLatch const&) = delete;
+    StopLatch& operator=(StopLatch const&) = delete;
+
+    // Never blocks: the wake pipe is non-blocking and one pending byte is enough.
+    void request();
+    bool requested() const { return requested_.load(); }
+    // Readable once a stop has been requested.
+    int descriptor() const { return pipe_[0]; }
+
+private:
+    std::atomic<bool> requested_ { false };
+    int pipe_[2] = { -1, -1 };
+};
+
+} // namespace lumatrel::engine
