@@ -22,7 +22,7 @@ public:
     static char const* accountTypeLogin;
     static char const* accountTypeOnline;
 
-    AccountModel(Account const& account);
+    explicit AccountModel(Account const& account);
 
     static std::optional<AccountModel> create(Account const& account);
     static std::optional<AccountModel> deserialize(QVariant const& value);
