@@ -1,0 +1,7 @@
+#include "DisconnectOnErrorHandler.h"
+
+OpenVPNHandlerResult DisconnectOnErrorHandler::handleVPNError(VPNNotification, std::string const&)
+{
+    generateDisconnectFromVPN();
+    return OpenVPNHandlerResult::Continue;
+}

@@ -1,0 +1,380 @@
+#include "OpenVPNHandler.h"
+
+#include "OpenVPNClient.h"
+#include "OpenVPNLibraryClient.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::once_flag openvpn_initialized;
+
+// Set while connect() runs on a connect thread, so that the session's own DISCONNECTED event,
+// which arrives on that thread, can be told apart from a connect() that ended without one.
+thread_local bool* sessionDisconnectReported = nullptr;
+
+std::chrono::system_clock::time_point wholeSecondsNow()
+{
+    auto const now = std::chrono::system_clock::now();
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()));
+}
+
+bool contains(std::string const& text, char const* word)
+{
+    return text.find(word) != std::string::npos;
+}
+
+std::shared_ptr<IOpenVPNLibraryClient> makeServiceClient(
+    std::shared_ptr<IOpenVPNClientDelegate> const& delegate, std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder)
+{
+    return std::make_shared<OpenVPNLibraryClient>(delegate, tunBuilder);
+}
+
+} // namespace
+
+OpenVPNHandler::OpenVPNHandler(std::string const& productName, std::string const& version, std::string const& platform,
+    std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder, ClientFactory clientFactory,
+    std::chrono::microseconds statisticsDelay, std::chrono::microseconds statisticsPeriod)
+    : m_productName(productName)
+    , m_version(version)
+    , m_platform(platform)
+    , m_tunBuilder(tunBuilder)
+    , m_clientFactory(clientFactory ? std::move(clientFactory) : ClientFactory(makeServiceClient))
+    , m_statisticsDelay(statisticsDelay)
+    , m_statisticsPeriod(statisticsPeriod)
+{
+    std::call_once(openvpn_initialized, [] { OpenVPNClient::init_process(); });
+}
+
+OpenVPNHandler::~OpenVPNHandler()
+{
+    cleanupVPNConnection();
+}
+
+OpenVPNHandlerResult OpenVPNHandler::handleConnectToVPN(std::string const&, std::string const&,
+    std::string const& username, std::string const& password, std::string const& configuration)
+{
+    auto const tunBuilder = getOpenVPNTunBuilder();
+    if (tunBuilder) {
+        tunBuilder->startConnection();
+    }
+
+    // The new client is built and checked before the running session is touched: a bad profile
+    // must leave a working tunnel alone, and must never end the service.
+    std::shared_ptr<IOpenVPNLibraryClient> client;
+    try {
+        auto self = std::static_pointer_cast<OpenVPNHandler>(shared_from_this());
+        client = m_clientFactory(std::shared_ptr<IOpenVPNClientDelegate>(self, self.get()), tunBuilder);
+
+        lumatrel::engine::Config config;
+        config.content = OpenVPNClient::parse_options(configuration);
+        config.guiVersion = m_productName + " " + m_version + " (" + m_platform + ")";
+        config.disableClientCert = !(contains(configuration, "<cert>") && contains(configuration, "<key>"));
+        config.info = true;
+        if (client->eval_config(config).error) {
+            client.reset();
+        }
+    } catch (std::exception const&) {
+        client.reset();
+    }
+    if (!client) {
+        generateVPNError(VPNNotification::ConfigurationRefused, std::string());
+        return OpenVPNHandlerResult::Stop;
+    }
+
+    lumatrel::engine::ProvideCreds credentials;
+    credentials.username = username;
+    credentials.password = password;
+    credentials.replacePasswordWithSessionID = true;
+    credentials.cachePassword = true;
+    if (client->provide_creds(credentials).error) {
+        generateVPNError(VPNNotification::CredentialsRefused, std::string());
+        return OpenVPNHandlerResult::Stop;
+    }
+
+    cleanupVPNConnection();
+    m_reconnectBudget.store(5);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_client = client;
+        m_baselineReceived = 0;
+        m_baselineSent = 0;
+    }
+
+    auto thread = std::make_unique<CancellableThread>(
+        [driver = weakDriver(), tunBuilder] { runSession(driver, tunBuilder); }, 0, 0);
+    std::unique_ptr<CancellableThread> previous;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        previous = std::move(m_connectThread);
+        m_connectThread = std::move(thread);
+    }
+    previous.reset(); // outside the lock: this joins
+    return OpenVPNHandlerResult::Stop;
+}
+
+void OpenVPNHandler::runSession(std::weak_ptr<OpenVPNHandler> driver, std::shared_ptr<IOpenVPNTunBuilder> tunBuilder)
+{
+    std::shared_ptr<IOpenVPNLibraryClient> client;
+    {
+        auto self = driver.lock();
+        if (!self) {
+            return;
+        }
+        client = self->getOpenVPNClient();
+        if (!client) {
+            self->generateDisconnected(); // a disconnect took it before the session started
+            return;
+        }
+    }
+
+    // The driver is not held during the session: releasing the engine must be able to destroy the
+    // driver, which stops this client.
+    bool disconnectReported = false;
+    sessionDisconnectReported = &disconnectReported;
+    lumatrel::engine::Status const status = client->connect();
+    sessionDisconnectReported = nullptr;
+
+    auto self = driver.lock();
+    if (!self) {
+        return;
+    }
+    if (tunBuilder) {
+        tunBuilder->finishConnection();
+    }
+    if (status.error) {
+        self->generateVPNError(VPNNotification::ConnectionFailed, status.message);
+    }
+    // A session that ended without DISCONNECTED (it failed to start, or a stop came first) still
+    // goes through the disconnected path, so the client never stays at "disconnecting".
+    if (!disconnectReported) {
+        self->handleOnVPNDisconnected();
+    }
+}
+
+OpenVPNHandlerResult OpenVPNHandler::handleDisconnectFromVPN()
+{
+    std::shared_ptr<IOpenVPNLibraryClient> client;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        client = std::move(m_client);
+    }
+    if (client) {
+        generateDisconnecting();
+        client->stop(); // DISCONNECTED follows on the connect thread
+    } else {
+        generateDisconnected();
+    }
+    return OpenVPNHandlerResult::Stop;
+}
+
+void OpenVPNHandler::cleanupVPNConnection()
+{
+    std::shared_ptr<IOpenVPNLibraryClient> client;
+    std::unique_ptr<CancellableThread> connectThread;
+    std::unique_ptr<CancellableThread> statisticsThread;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        client = std::move(m_client);
+        connectThread = std::move(m_connectThread);
+        statisticsThread = std::move(m_statisticsThread);
+    }
+    if (client) {
+        client->stop();
+    }
+    statisticsThread.reset();
+    connectThread.reset();
+    client.reset();
+}
+
+void OpenVPNHandler::openVPNNotification(bool isError, std::string const& name, std::string const& info)
+{
+    if (isError) {
+        generateVPNError(errorCode(name), info);
+        return;
+    }
+    VPNNotification const code = eventCode(name);
+    switch (code) {
+    case VPNNotification::Connecting:
+        generateConnecting();
+        break;
+    case VPNNotification::Connected:
+        handleOnVPNConnected();
+        break;
+    case VPNNotification::Disconnected:
+        handleOnVPNDisconnected();
+        break;
+    case VPNNotification::Reconnecting:
+        reconnecting(info);
+        break;
+    default:
+        generateVPNNotification(code, info);
+        break;
+    }
+}
+
+void OpenVPNHandler::openVPNLog(std::string const& text)
+{
+    generateVPNNotification(VPNNotification::LogLine, text);
+}
+
+VPNNotification OpenVPNHandler::errorCode(std::string const& name)
+{
+    static std::map<std::string, VPNNotification> const codes = {
+        { "AUTH_FAILED", VPNNotification::CredentialsRefused },
+        { "CERT_VERIFY_FAIL", VPNNotification::CertificateVerificationFailed },
+        { "TLS_VERSION_MIN", VPNNotification::TlsVersionTooLow },
+        { "CLIENT_HALT", VPNNotification::ServerHalt },
+        { "CONNECTION_TIMEOUT", VPNNotification::ConnectionTimeout },
+        { "INACTIVE_TIMEOUT", VPNNotification::InactivityTimeout },
+        { "DYNAMIC_CHALLENGE", VPNNotification::DynamicChallengeFailed },
+        { "PROXY_NEED_CREDS", VPNNotification::CredentialsRefused },
+        { "PROXY_ERROR", VPNNotification::ProxyError },
+        { "TUN_SETUP_FAILED", VPNNotification::TunSetupFailed },
+        { "TUN_IFACE_CREATE", VPNNotification::TunSetupFailed },
+        { "TUN_IFACE_DISABLED", VPNNotification::TunInterfaceDisabled },
+        { "EPKI_ERROR", VPNNotification::ExternalKeyError },
+        { "EPKI_INVALID_ALIAS", VPNNotification::ExternalKeyAliasInvalid },
+        { "RELAY_ERROR", VPNNotification::RelayError },
+    };
+    auto const found = codes.find(name);
+    return found == codes.end() ? VPNNotification::UnknownError : found->second;
+}
+
+VPNNotification OpenVPNHandler::eventCode(std::string const& name)
+{
+    static std::map<std::string, VPNNotification> const codes = {
+        { "CONNECTING", VPNNotification::Connecting },
+        { "CONNECTED", VPNNotification::Connected },
+        { "DISCONNECTED", VPNNotification::Disconnected },
+        { "RECONNECTING", VPNNotification::Reconnecting },
+        { "RESOLVE", VPNNotification::Resolving },
+        { "WAIT", VPNNotification::Waiting },
+        { "WAIT_PROXY", VPNNotification::WaitingForProxy },
+        { "GET_CONFIG", VPNNotification::RetrievingConfiguration },
+        { "ASSIGN_IP", VPNNotification::AssigningAddress },
+        { "ADD_ROUTES", VPNNotification::AddingRoutes },
+        { "PAUSE", VPNNotification::Pausing },
+        { "RESUME", VPNNotification::Resuming },
+        { "RELAY", VPNNotification::Relaying },
+    };
+    auto const found = codes.find(name);
+    return found == codes.end() ? VPNNotification::UnknownStatus : found->second;
+}
+
+void OpenVPNHandler::reconnecting(std::string const& info)
+{
+    // The library reconnects on its own within one connect(); five of those are reported as
+    // connecting, the sixth as a failure, once; any later one as connecting again.
+    if (m_reconnectBudget.fetch_sub(1) != 0) {
+        generateVPNNotification(VPNNotification::Connecting, info);
+    } else {
+        generateVPNError(VPNNotification::ConnectionFailed, std::string());
+    }
+}
+
+void OpenVPNHandler::handleOnVPNConnected()
+{
+    if (!getOpenVPNClient()) {
+        return;
+    }
+    auto const start = wholeSecondsNow();
+    auto thread = std::make_unique<CancellableThread>(
+        [driver = weakDriver(), start] {
+            if (auto self = driver.lock()) {
+                self->statisticsTick(start);
+            }
+        },
+        m_statisticsDelay.count(), m_statisticsPeriod.count());
+    std::unique_ptr<CancellableThread> previous;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        previous = std::move(m_statisticsThread);
+        m_statisticsThread = std::move(thread);
+    }
+    previous.reset(); // outside the lock: this joins
+    generateConnected();
+}
+
+void OpenVPNHandler::handleOnVPNDisconnected()
+{
+    if (sessionDisconnectReported) {
+        *sessionDisconnectReported = true;
+    }
+    cleanupVPNConnection();
+    generateDisconnected();
+}
+
+void OpenVPNHandler::statisticsTick(std::chrono::system_clock::time_point start)
+{
+    auto const client = getOpenVPNClient();
+    if (!client) {
+        return;
+    }
+    lumatrel::engine::TransportStats const stats = client->transport_stats();
+    long long received = 0;
+    long long sent = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_client != client) {
+            return; // a new session took over meanwhile; its baseline starts from 0
+        }
+        // Never negative: counters that went back start a new baseline.
+        received = std::max<std::int64_t>(0, stats.bytesIn - m_baselineReceived);
+        sent = std::max<std::int64_t>(0, stats.bytesOut - m_baselineSent);
+        m_baselineReceived = stats.bytesIn;
+        m_baselineSent = stats.bytesOut;
+    }
+
+    auto const elapsed = std::chrono::duration_cast<std::chrono::seconds>(wholeSecondsNow() - start).count();
+    std::ostringstream line;
+    line << elapsed << " seconds elapsed"
+         << ", bytes in: " << stats.bytesIn << ", bytes out: " << stats.bytesOut << ", packets in: " << stats.packetsIn
+         << ", packets out: " << stats.packetsOut << ", delta bytes in: " << received << ", delta bytes out: " << sent;
+    if (stats.lastPacketReceived != -1) {
+        line << ", last packet received: " << static_cast<float>(stats.lastPacketReceived) / 1024.0f << " seconds ago";
+    }
+    generateVPNNotification(VPNNotification::LogLine, line.str());
+    generateVPNStatistics(received, sent);
+}
+
+void OpenVPNHandler::generateConnecting()
+{
+    generateVPNNotification(VPNNotification::Connecting, std::string());
+}
+
+void OpenVPNHandler::generateConnected()
+{
+    generateVPNNotification(VPNNotification::Connected, std::string());
+}
+
+void OpenVPNHandler::generateDisconnecting()
+{
+    generateVPNNotification(VPNNotification::Disconnecting, std::string());
+}
+
+void OpenVPNHandler::generateDisconnected()
+{
+    generateVPNNotification(VPNNotification::Disconnected, std::string());
+}
+
+std::shared_ptr<IOpenVPNLibraryClient> OpenVPNHandler::getOpenVPNClient()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_client;
+}
+
+std::shared_ptr<IOpenVPNTunBuilder> OpenVPNHandler::getOpenVPNTunBuilder()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_tunBuilder.lock();
+}
+
+std::weak_ptr<OpenVPNHandler> OpenVPNHandler::weakDriver()
+{
+    return std::static_pointer_cast<OpenVPNHandler>(shared_from_this());
+}

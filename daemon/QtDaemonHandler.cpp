@@ -1,0 +1,176 @@
+#include "QtDaemonHandler.h"
+
+#include "LoggerManager.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Source texts by code, translated in the context "QtDaemonHandler" of the "vpnlibrary" catalogue.
+char const* const notificationTexts[] = {
+    "", // 0: a log line carries no text of its own
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Cannot connect to the local service"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Not authorized to connect to VPN service"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Cannot validate the configuration"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Cannot validate the credentials"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Configuration requires subscription"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Cannot validate the account"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Error setting up tun/tap interface"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Tun/tap interface is disabled"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Cannot connect to VPN"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Reconnecting to %1"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Cannot install VPN Kill Switch"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "VPN Kill Switch installed"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "VPN Kill Switch removed"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Cannot setting up tun/tap interface, reinstalling it"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Cannot patch resolv.conf"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "resolv.conf patched"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Cannot restore resolv.conf"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "resolv.conf restored"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Unknown VPN status"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Verifying account"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Connecting to %1"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Connected to %1"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Disconnecting from %1"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Disconnected from %1"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Reconnecting to %1"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Resolving host"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Waiting"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Waiting for the proxy"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Retrieving configuration"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Assigning IP address"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Adding routes"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Pausing"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Resuming"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Relaying"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Unknown VPN error"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "General authentication failure"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Peer certificate verification failure"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Peer cannot handshake at our minimum required TLS version"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "HALT message from server received"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Connection failed to establish within given time"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Disconnected due to inactive timer"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Error processing dynamic challenge"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "HTTP proxy needs credentials"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "HTTP proxy error"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Error setting up tun/tap interface"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Error creating tun/tap interface"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Tun/tap interface is disabled"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Error accessing to PKI certificate or key"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "Error accessing to PKI certificate or key"),
+    QT_TRANSLATE_NOOP("QtDaemonHandler", "RELAY error"),
+};
+
+// The catalogue carries this text too, though the service announces a scheduled reconnect with
+// "Reconnecting to %1"; naming it here keeps it in the catalogue when the sources are scanned again.
+[[maybe_unused]] char const* const unusedReconnectText
+    = QT_TRANSLATE_NOOP("QtDaemonHandler", "Reconnect to %1 in %2 seconds");
+
+constexpr int textCount = static_cast<int>(sizeof(notificationTexts) / sizeof(notificationTexts[0]));
+
+bool carriesName(VPNNotification code)
+{
+    switch (code) {
+    case VPNNotification::ReconnectScheduled:
+    case VPNNotification::Connecting:
+    case VPNNotification::Connected:
+    case VPNNotification::Disconnecting:
+    case VPNNotification::Disconnected:
+    case VPNNotification::Reconnecting:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void log(char const* category, QString const& message)
+{
+    if (auto* logger = LoggerManager::instance()) {
+        logger->logDebug(QString::fromLatin1(category), message);
+    }
+}
+
+} // namespace
+
+QtDaemonHandler::QtDaemonHandler()
+    : QObject(nullptr)
+{
+    qRegisterMetaType<VPNNotification>("VPNNotification");
+}
+
+OpenVPNHandlerResult QtDaemonHandler::handleConnectToVPN(
+    std::string const& uid, std::string const& name, std::string const&, std::string const&, std::string const&)
+{
+    m_uid = QString::fromStdString(uid);
+    m_name = QString::fromStdString(name);
+    return OpenVPNHandlerResult::Continue;
+}
+
+OpenVPNHandlerResult QtDaemonHandler::handleVPNError(VPNNotification code, std::string const& message)
+{
+    return handleVPNMessage(code, message, true);
+}
+
+OpenVPNHandlerResult QtDaemonHandler::handleVPNNotification(VPNNotification code, std::string const& message)
+{
+    return handleVPNMessage(code, message, false);
+}
+
+OpenVPNHandlerResult QtDaemonHandler::handleVPNStatistics(long long received, long long sent)
+{
+    emit vpnStatistics(m_uid, static_cast<qulonglong>(received), static_cast<qulonglong>(sent));
+    return OpenVPNHandlerResult::Stop;
+}
+
+void QtDaemonHandler::handleVPNServerIP(std::string const& address)
+{
+    emit vpnInformation(m_uid, QString::fromStdString(address));
+}
+
+QString QtDaemonHandler::localizeNotification(VPNNotification code) const
+{
+    int const number = static_cast<int>(code);
+    if (number < 0 || number >= textCount) {
+        return QString();
+    }
+    QString const text = QCoreApplication::translate("QtDaemonHandler", notificationTexts[number]);
+    return carriesName(code) ? text.arg(m_name) : text;
+}
+
+OpenVPNHandlerResult QtDaemonHandler::handleVPNMessage(VPNNotification code, std::string const& message, bool isError)
+{
+    QString const text = localizeNotification(code);
+    QString const details = QString::fromStdString(message).trimmed();
+    if (isError) {
+        log("VPN ERROR", QStringLiteral("%1 %2").arg(text, details));
+        emit vpnError(m_uid, code, text);
+        return OpenVPNHandlerResult::Stop;
+    }
+    switch (code) {
+    case VPNNotification::LogLine:
+        log("VPN INFO", details);
+        emit vpnLog(m_uid, code, text);
+        break;
+    case VPNNotification::Connecting:
+        log("VPN STATUS", text);
+        emit vpnConnecting(m_uid);
+        break;
+    case VPNNotification::Connected:
+        log("VPN STATUS", text);
+        emit vpnConnected(m_uid);
+        break;
+    case VPNNotification::Disconnecting:
+        log("VPN STATUS", text);
+        emit vpnDisconnecting(m_uid);
+        break;
+    case VPNNotification::Disconnected:
+        log("VPN STATUS", text);
+        emit vpnDisconnected(m_uid);
+        break;
+    default:
+        log("VPN MESSAGE", QStringLiteral("%1 %2").arg(text, details));
+        emit vpnMessage(m_uid, code, text);
+        break;
+    }
+    return OpenVPNHandlerResult::Stop;
+}
