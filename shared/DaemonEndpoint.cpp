@@ -1,0 +1,277 @@
+#include "DaemonEndpoint.h"
+
+#include "ClientEndpoint.h"
+#include "LoggerManager.h"
+#include "LumatrelBuildSettings.h"
+#include "MessagesStream.h"
+#include "OpenVPNConfigurationModel.h"
+#include "PeerCredentials.h"
+#include "SocketPathReclaimer.h"
+
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+const QString DaemonEndpoint::notificationTypeKey = QStringLiteral("notification");
+const QString DaemonEndpoint::notificationVersionKey = QStringLiteral("version");
+const QString DaemonEndpoint::notificationVPNUidKey = QStringLiteral("uid");
+const QString DaemonEndpoint::notificationMessageKey = QStringLiteral("message");
+const QString DaemonEndpoint::notificationErrorKey = QStringLiteral("error");
+const QString DaemonEndpoint::notificationIsAuthErrorKey = QStringLiteral("is_auth_error");
+const QString DaemonEndpoint::notificationRecvDeltaKey = QStringLiteral("recv_delta");
+const QString DaemonEndpoint::notificationSentDeltaKey = QStringLiteral("sent_delta");
+const QString DaemonEndpoint::notificationServerIPKey = QStringLiteral("server_ip_address");
+
+const QString DaemonEndpoint::notificationReady = QStringLiteral("READY");
+const QString DaemonEndpoint::notificationForbidden = QStringLiteral("FORBIDDEN");
+const QString DaemonEndpoint::notificationVPNConnecting = QStringLiteral("VPN_CONNECTING");
+const QString DaemonEndpoint::notificationVPNConnected = QStringLiteral("VPN_CONNECTED");
+const QString DaemonEndpoint::notificationVPNDisconnecting = QStringLiteral("VPN_DISCONNECTING");
+const QString DaemonEndpoint::notificationVPNDisconnected = QStringLiteral("VPN_DISCONNECTED");
+const QString DaemonEndpoint::notificationVPNMessage = QStringLiteral("VPN_MESSAGE");
+const QString DaemonEndpoint::notificationVPNError = QStringLiteral("VPN_ERROR");
+const QString DaemonEndpoint::notificationVPNStatistics = QStringLiteral("VPN_STATISTICS");
+const QString DaemonEndpoint::notificationVPNInformation = QStringLiteral("VPN_INFORMATION");
+
+namespace {
+QString optionalText(std::optional<std::string> const& bytes)
+{
+    if (!bytes) {
+        return QString();
+    }
+    return QString::fromStdString(*bytes);
+}
+} // namespace
+
+DaemonEndpoint::DaemonEndpoint(QString const& name, QObject* parent)
+    : QObject(parent)
+    , m_name(name)
+    , m_server(new QLocalServer(this))
+{
+    m_server->setSocketOptions(QLocalServer::WorldAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &DaemonEndpoint::acceptNewConnection);
+    logDebug(QStringLiteral("Waiting for connections"));
+    listen();
+}
+
+DaemonEndpoint::~DaemonEndpoint()
+{
+    // The stream's abort reports a disconnect; nobody may answer it while this object is half destroyed.
+    if (m_stream) {
+        m_stream->disconnect(this);
+        delete m_stream;
+    }
+    delete m_server;
+}
+
+void DaemonEndpoint::listen()
+{
+    QString const path = QStringLiteral(LUMATREL_DAEMON_SOCKET) + m_name;
+    if (m_server->listen(path)) {
+        return;
+    }
+    logDebug(QStringLiteral("Cannot listen on %1: %2").arg(path, m_server->errorString()));
+    // A service that cannot listen looks healthy while nobody can reach it: free the path and try once more.
+    QString taken;
+    if (!SocketPathReclaimer::reclaim(path, taken)) {
+        if (!taken.isEmpty()) {
+            logDebug(QStringLiteral("Cannot remove %1 from %2").arg(taken, path));
+        }
+        return;
+    }
+    logDebug(QStringLiteral("Removed %1 from %2").arg(taken, path));
+    if (!m_server->listen(path)) {
+        logDebug(QStringLiteral("Cannot listen on %1: %2").arg(path, m_server->errorString()));
+    }
+}
+
+void DaemonEndpoint::sendReady()
+{
+    sendNotification(m_stream,
+        { { notificationTypeKey, notificationReady }, { notificationVersionKey, QStringLiteral(LUMATREL_VERSION) } });
+}
+
+void DaemonEndpoint::sendForbidden(MessagesStream* stream)
+{
+    sendNotification(stream, { { notificationTypeKey, notificationForbidden } });
+}
+
+void DaemonEndpoint::sendVPNConnecting(QString const& uid)
+{
+    sendNotification(m_stream, { { notificationTypeKey, notificationVPNConnecting }, { notificationVPNUidKey, uid } });
+}
+
+void DaemonEndpoint::sendVPNConnected(QString const& uid)
+{
+    sendNotification(m_stream, { { notificationTypeKey, notificationVPNConnected }, { notificationVPNUidKey, uid } });
+}
+
+void DaemonEndpoint::sendVPNDisconnecting(QString const& uid)
+{
+    sendNotification(
+        m_stream, { { notificationTypeKey, notificationVPNDisconnecting }, { notificationVPNUidKey, uid } });
+}
+
+void DaemonEndpoint::sendVPNDisconnected(QString const& uid)
+{
+    sendNotification(
+        m_stream, { { notificationTypeKey, notificationVPNDisconnected }, { notificationVPNUidKey, uid } });
+}
+
+void DaemonEndpoint::sendVPNMessage(QString const& uid, QString const& message)
+{
+    sendNotification(m_stream,
+        { { notificationTypeKey, notificationVPNMessage }, { notificationVPNUidKey, uid },
+            { notificationMessageKey, message } });
+}
+
+void DaemonEndpoint::sendVPNError(QString const& uid, QString const& error, bool isAuthError)
+{
+    sendNotification(m_stream,
+        { { notificationTypeKey, notificationVPNError }, { notificationVPNUidKey, uid },
+            { notificationErrorKey, error }, { notificationIsAuthErrorKey, isAuthError } });
+}
+
+void DaemonEndpoint::sendVPNStatistics(QString const& uid, quint64 receivedBytes, quint64 sentBytes)
+{
+    sendNotification(m_stream,
+        { { notificationTypeKey, notificationVPNStatistics }, { notificationVPNUidKey, uid },
+            { notificationRecvDeltaKey, QVariant::fromValue<qulonglong>(receivedBytes) },
+            { notificationSentDeltaKey, QVariant::fromValue<qulonglong>(sentBytes) } });
+}
+
+void DaemonEndpoint::sendVPNInformation(QString const& uid, QString const& serverIPAddress)
+{
+    sendNotification(m_stream,
+        { { notificationTypeKey, notificationVPNInformation }, { notificationVPNUidKey, uid },
+            { notificationServerIPKey, serverIPAddress } });
+}
+
+void DaemonEndpoint::sendNotification(MessagesStream* stream, QVariantMap const& message)
+{
+    QString const word = message.value(notificationTypeKey).toString();
+    if (!stream) {
+        logDebug(QStringLiteral("Cannot send the notification %1").arg(word));
+        return;
+    }
+    logDebug(QStringLiteral("Send %1").arg(word));
+    stream->send(message);
+}
+
+void DaemonEndpoint::acceptNewConnection()
+{
+    QLocalSocket* socket = m_server->nextPendingConnection();
+    if (!socket) {
+        return;
+    }
+    if (m_stream) {
+        logDebug(QStringLiteral("Another client already connected"));
+        logPeer(socket);
+        refuseConnection(socket);
+        return;
+    }
+    logDebug(QStringLiteral("Client connected"));
+    logPeer(socket);
+    m_clientSocket = socket;
+    m_stream = new MessagesStream(socket, m_server);
+    connect(m_stream, &MessagesStream::closed, this, &DaemonEndpoint::cleanupConnection);
+    connect(m_stream, &MessagesStream::failed, this, &DaemonEndpoint::notifyAndCleanupConnection);
+    connect(m_stream, &MessagesStream::received, this, &DaemonEndpoint::processMessage);
+    sendReady();
+    emit clientConnected();
+}
+
+void DaemonEndpoint::refuseConnection(QLocalSocket* socket)
+{
+    auto* stream = new MessagesStream(socket, this);
+    sendForbidden(stream);
+    socket->flush();
+    socket->close();
+    stream->deleteLater();
+    socket->deleteLater();
+}
+
+void DaemonEndpoint::cleanupConnection()
+{
+    logDebug(QStringLiteral("Client disconnected"));
+    emit clientDisconnected();
+    releaseClient();
+}
+
+void DaemonEndpoint::notifyAndCleanupConnection(QString error)
+{
+    logDebug(QStringLiteral("Error when working with the socket: %1").arg(error));
+    emit clientDisconnected();
+    releaseClient();
+}
+
+void DaemonEndpoint::releaseClient()
+{
+    // The socket goes with its stream: the server would otherwise keep every finished client as a child.
+    if (m_stream) {
+        m_stream->deleteLater();
+        m_stream = nullptr;
+    }
+    if (m_clientSocket) {
+        m_clientSocket->deleteLater();
+        m_clientSocket = nullptr;
+    }
+}
+
+void DaemonEndpoint::processMessage(QVariantMap message)
+{
+    QString const word = message.value(ClientEndpoint::commandTypeKey).toString();
+    if (word == ClientEndpoint::commandConnect) {
+        auto const configuration
+            = OpenVPNConfigurationModel::deserialize(message.value(ClientEndpoint::commandConfigurationKey));
+        if (!configuration) {
+            sendVPNError(QString(), tr("Configuration is invalid"), false);
+            return;
+        }
+        QString const uid = QString::fromStdString(configuration->uid);
+        logDebug(QStringLiteral("%1('%2', ...) received").arg(word, uid));
+        emit connectReceived(uid, QString::fromStdString(configuration->name),
+            QString::fromStdString(configuration->configuration), optionalText(configuration->username),
+            optionalText(configuration->password));
+    } else if (word == ClientEndpoint::commandDisconnect) {
+        logDebug(QStringLiteral("%1 received").arg(word));
+        emit disconnectReceived();
+    } else if (word == ClientEndpoint::commandLogin) {
+        logDebug(QStringLiteral("%1 received").arg(word));
+        sendReady();
+    } else if (word == ClientEndpoint::commandLogout) {
+        logDebug(QStringLiteral("%1 received").arg(word));
+        emit logoutReceived();
+    } else if (word == ClientEndpoint::commandEnableVPNKillSwitch) {
+        quint64 const ownProcessID = static_cast<quint64>(QCoreApplication::applicationPid());
+        quint64 const clientProcessID = message.value(ClientEndpoint::commandClientProcessIDKey).toULongLong();
+        QList<QString> const domains = message.value(ClientEndpoint::commandDomainsListKey).toStringList();
+        logDebug(QStringLiteral("%1(%2, %3, %4) received")
+                     .arg(word, QString::number(ownProcessID), QString::number(clientProcessID),
+                         domains.join(QLatin1Char(','))));
+        emit enableVPNKillSwitchReceived({ ownProcessID, clientProcessID }, domains);
+    } else if (word == ClientEndpoint::commandDisableVPNKillSwitch) {
+        logDebug(QStringLiteral("%1 received").arg(word));
+        emit disableVPNKillSwitchReceived();
+    } else {
+        logDebug(QStringLiteral("Unknown command %1 received").arg(word));
+        emit unknownReceived(word, message);
+    }
+}
+
+void DaemonEndpoint::logPeer(QLocalSocket* socket) const
+{
+    auto const peer = PeerCredentials::ofSocket(socket->socketDescriptor());
+    if (!peer) {
+        logDebug(QStringLiteral("The peer's credentials are unknown"));
+        return;
+    }
+    logDebug(QStringLiteral("Peer uid %1, pid %2").arg(peer->uid).arg(peer->pid));
+}
+
+void DaemonEndpoint::logDebug(QString const& message) const
+{
+    if (LoggerManager* logger = LoggerManager::instance()) {
+        logger->logDebug(QStringLiteral("DAEMON"), message);
+    }
+}

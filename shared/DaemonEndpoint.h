@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+class QLocalServer;
+class QLocalSocket;
+class MessagesStream;
+
+// The service's side of the service socket: admits one client at a time, greets it, turns its
+// commands into signals and sends it notifications. Every local user may connect; each peer is
+// identified by the kernel's credentials of its socket and logged.
+class DaemonEndpoint : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString notificationTypeKey;
+    static const QString notificationVersionKey;
+    static const QString notificationVPNUidKey;
+    static const QString notificationMessageKey;
+    static const QString notificationErrorKey;
+    static const QString notificationIsAuthErrorKey;
+    static const QString notificationRecvDeltaKey;
+    static const QString notificationSentDeltaKey;
+    static const QString notificationServerIPKey;
+
+    static const QString notificationReady;
+    static const QString notificationForbidden;
+    static const QString notificationVPNConnecting;
+    static const QString notificationVPNConnected;
+    static const QString notificationVPNDisconnecting;
+    static const QString notificationVPNDisconnected;
+    static const QString notificationVPNMessage;
+    static const QString notificationVPNError;
+    static const QString notificationVPNStatistics;
+    static const QString notificationVPNInformation;
+
+    // The name is appended to the socket path, so tests listen apart from an installed service.
+    explicit DaemonEndpoint(QString const& name, QObject* parent = nullptr);
+    ~DaemonEndpoint() override;
+
+    void sendReady();
+    void sendForbidden(MessagesStream* stream);
+    void sendVPNConnecting(QString const& uid);
+    void sendVPNConnected(QString const& uid);
+    void sendVPNDisconnecting(QString const& uid);
+    void sendVPNDisconnected(QString const& uid);
+    void sendVPNMessage(QString const& uid, QString const& message);
+    void sendVPNError(QString const& uid, QString const& error, bool isAuthError);
+    void sendVPNStatistics(QString const& uid, quint64 receivedBytes, quint64 sentBytes);
+    void sendVPNInformation(QString const& uid, QString const& serverIPAddress);
+    void sendNotification(MessagesStream* stream, QVariantMap const& message);
+
+signals:
+    void clientConnected();
+    void clientDisconnected();
+    void connectReceived(QString uid, QString name, QString configuration, QString username, QString password);
+    void disconnectReceived();
+    void logoutReceived();
+    void unknownReceived(QString type, QVariantMap message);
+    void enableVPNKillSwitchReceived(QList<quint64> processIDs, QList<QString> domains);
+    void disableVPNKillSwitchReceived();
+
+private slots:
+    void acceptNewConnection();
+    void cleanupConnection();
+    void notifyAndCleanupConnection(QString error);
+    void processMessage(QVariantMap message);
+
+private:
+    void listen();
+    void refuseConnection(QLocalSocket* socket);
+    void releaseClient();
+    void logDebug(QString const& message) const;
+    void logPeer(QLocalSocket* socket) const;
+
+    QString m_name;
+    QLocalServer* m_server;
+    MessagesStream* m_stream = nullptr;
+    QLocalSocket* m_clientSocket = nullptr;
+};
