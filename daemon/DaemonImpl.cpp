@@ -1,0 +1,192 @@
+#include "DaemonImpl.h"
+
+#include "DaemonEndpoint.h"
+#include "DisconnectOnErrorHandler.h"
+#include "LoggerManager.h"
+#include "NotificationsFilterHandler.h"
+#include "OpenVPNHandler.h"
+#include "OpenVPNHandlerIndex.h"
+#include "OpenVPNManager.h"
+#include "QtDaemonHandler.h"
+#include "ServerIPAddressHandler.h"
+#include "StickyConnectHandler.h"
+
+#include <LumatrelBuildSettings.h>
+#include <chrono>
+
+namespace {
+
+constexpr std::chrono::milliseconds stickyReconnectDelay { 1000 };
+constexpr int authenticationErrorCode = 4;
+
+bool isErrorCode(int code)
+{
+    return (code >= 1 && code <= 9) || (code >= 35 && code <= 50);
+}
+
+bool isMessageCode(int code)
+{
+    return code >= 10 && code <= 34;
+}
+
+} // namespace
+
+DaemonImpl::DaemonImpl(QString const& name, QObject* parent)
+    : QObject(parent)
+    , m_endpoint(new DaemonEndpoint(name, this))
+{
+    connect(m_endpoint, &DaemonEndpoint::connectReceived, this, &DaemonImpl::connectToVPN);
+    connect(m_endpoint, &DaemonEndpoint::disconnectReceived, this, &DaemonImpl::disconnectFromVPN);
+    connect(m_endpoint, &DaemonEndpoint::clientDisconnected, this, &DaemonImpl::disconnectFromVPN);
+    connect(m_endpoint, &DaemonEndpoint::logoutReceived, this, &DaemonImpl::logout);
+}
+
+DaemonImpl::~DaemonImpl()
+{
+    if (m_engine) {
+        m_engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
+        releaseEngine();
+    }
+}
+
+void DaemonImpl::connectToVPN(QString uid, QString name, QString configuration, QString username, QString password)
+{
+    if (m_engine) {
+        m_engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
+    }
+    // Replacing the pointer destroys the previous engine here, on the main thread: its worker
+    // ends, and its driver stops the running session within the engine's stop bound.
+    m_engine = std::make_shared<OpenVPNManager>();
+    m_engineGeneration = ++m_lastGeneration;
+    buildChain(m_engineGeneration);
+    m_engine->connectToVPN(uid.toStdString(), name.toStdString(), username.toStdString(), password.toStdString(),
+        configuration.toStdString(), OpenVPNHandlerIndex::First);
+}
+
+void DaemonImpl::buildChain(quint64 generation)
+{
+    auto bridge = std::make_shared<QtDaemonHandler>();
+    QtDaemonHandler* const source = bridge.get();
+    // Automatic connections to this main-thread object: every report from the engine's worker
+    // thread is queued here, in the order the worker raised it.
+    connect(source, &QtDaemonHandler::vpnMessage, this,
+        [this, generation](QString uid, VPNNotification notification, QString message) {
+            if (isCurrent(generation)) {
+                onVPNNotification(uid, notification, message);
+            }
+        });
+    connect(source, &QtDaemonHandler::vpnError, this,
+        [this, generation](QString uid, VPNNotification notification, QString error) {
+            if (isCurrent(generation)) {
+                onVPNNotification(uid, notification, error);
+            }
+        });
+    connect(source, &QtDaemonHandler::vpnStatistics, this,
+        [this, generation](QString uid, qulonglong recvDelta, qulonglong sentDelta) {
+            if (isCurrent(generation)) {
+                onVPNStatistics(uid, recvDelta, sentDelta);
+            }
+        });
+    connect(source, &QtDaemonHandler::vpnInformation, this, [this, generation](QString uid, QString ip) {
+        if (isCurrent(generation)) {
+            onVPNInformation(uid, ip);
+        }
+    });
+    connect(source, &QtDaemonHandler::vpnConnecting, this, [this, generation](QString uid) {
+        if (isCurrent(generation)) {
+            onVPNConnecting(uid);
+        }
+    });
+    connect(source, &QtDaemonHandler::vpnConnected, this, [this, generation](QString uid) {
+        if (isCurrent(generation)) {
+            onVPNConnected(uid);
+        }
+    });
+    connect(source, &QtDaemonHandler::vpnDisconnecting, this, [this, generation](QString uid) {
+        if (isCurrent(generation)) {
+            onVPNDisconnecting(uid);
+        }
+    });
+    connect(source, &QtDaemonHandler::vpnDisconnected, this, [this, generation](QString uid) {
+        if (isCurrent(generation)) {
+            onVPNDisconnected(uid);
+        } else {
+            LoggerManager::instance()->logDebug(
+                QStringLiteral("DAEMON"), QStringLiteral("Ignored the end of a replaced session '%1'").arg(uid));
+        }
+    });
+
+    m_engine->registerHandler(bridge);
+    m_engine->registerHandler(std::make_shared<ServerIPAddressHandler>(
+        [bridge](std::string const& address) { bridge->handleVPNServerIP(address); }));
+    m_engine->registerHandler(std::make_shared<DisconnectOnErrorHandler>());
+    m_engine->registerHandler(std::make_shared<StickyConnectHandler>(stickyReconnectDelay));
+    m_engine->registerHandler(std::make_shared<NotificationsFilterHandler>());
+    m_engine->registerHandler(std::make_shared<OpenVPNHandler>(
+        LUMATREL_PRODUCT_NAME, LUMATREL_VERSION, LUMATREL_PLATFORM, std::shared_ptr<IOpenVPNTunBuilder>()));
+}
+
+void DaemonImpl::disconnectFromVPN()
+{
+    if (!m_engine) {
+        LoggerManager::instance()->logDebug(QStringLiteral("DAEMON"), QStringLiteral("Not connected to VPN"));
+        return;
+    }
+    // The engine stays until its chain reports the session's end.
+    m_engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
+}
+
+void DaemonImpl::logout()
+{
+    disconnectFromVPN();
+    LoggerManager::instance()->removeAllLogs();
+}
+
+void DaemonImpl::releaseEngine()
+{
+    m_engineGeneration = 0;
+    // Clear the member before the engine's destructor runs, so nothing reentrant sees a dying engine.
+    std::shared_ptr<OpenVPNManager> engine = std::move(m_engine);
+    engine.reset();
+}
+
+void DaemonImpl::onVPNNotification(QString uid, VPNNotification notification, QString message)
+{
+    int const code = static_cast<int>(notification);
+    if (isErrorCode(code)) {
+        m_endpoint->sendVPNError(uid, message, code == authenticationErrorCode);
+    } else if (isMessageCode(code)) {
+        m_endpoint->sendVPNMessage(uid, message);
+    }
+}
+
+void DaemonImpl::onVPNStatistics(QString uid, qulonglong recvDelta, qulonglong sentDelta)
+{
+    m_endpoint->sendVPNStatistics(uid, recvDelta, sentDelta);
+}
+
+void DaemonImpl::onVPNInformation(QString uid, QString ip)
+{
+    m_endpoint->sendVPNInformation(uid, ip);
+}
+
+void DaemonImpl::onVPNConnecting(QString uid)
+{
+    m_endpoint->sendVPNConnecting(uid);
+}
+
+void DaemonImpl::onVPNConnected(QString uid)
+{
+    m_endpoint->sendVPNConnected(uid);
+}
+
+void DaemonImpl::onVPNDisconnecting(QString uid)
+{
+    m_endpoint->sendVPNDisconnecting(uid);
+}
+
+void DaemonImpl::onVPNDisconnected(QString uid)
+{
+    releaseEngine();
+    m_endpoint->sendVPNDisconnected(uid);
+}

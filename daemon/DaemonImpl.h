@@ -1,0 +1,48 @@
+// The service's command dispatcher: turns the client's commands into commands of a session engine,
+// builds a fresh engine with its handler chain for every connect, and turns the engine's reports
+// into notifications for the client. Lives on the Qt main thread.
+#pragma once
+
+#include "VPNNotification.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class DaemonEndpoint;
+class OpenVPNManager;
+
+class DaemonImpl : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The name is appended to the service socket's path (empty in the installed service).
+    explicit DaemonImpl(QString const& name, QObject* parent = nullptr);
+    ~DaemonImpl() override;
+
+public slots:
+    void connectToVPN(QString uid, QString name, QString configuration, QString username, QString password);
+    void disconnectFromVPN();
+    void logout();
+    void onVPNNotification(QString uid, VPNNotification notification, QString message);
+    void onVPNStatistics(QString uid, qulonglong recvDelta, qulonglong sentDelta);
+    void onVPNInformation(QString uid, QString ip);
+    void onVPNConnecting(QString uid);
+    void onVPNConnected(QString uid);
+    void onVPNDisconnecting(QString uid);
+    void onVPNDisconnected(QString uid);
+
+private:
+    void buildChain(quint64 generation);
+    void releaseEngine();
+    // Reports of the bridge arrive queued; the ones of an engine that has since been replaced or
+    // released still sit in the queue and must not reach the client or release the current engine.
+    bool isCurrent(quint64 generation) const { return generation == m_engineGeneration; }
+
+    DaemonEndpoint* m_endpoint;
+    std::shared_ptr<OpenVPNManager> m_engine;
+    // Each engine gets a new number, captured in the connections of its bridge; 0 means no engine.
+    quint64 m_engineGeneration = 0;
+    quint64 m_lastGeneration = 0;
+};

@@ -1,0 +1,127 @@
+// The command dispatcher with a real service endpoint and a real client endpoint on a socket of
+// the test's own name: what the engine reports reaches the client by its code, commands without a
+// session send nothing, logout deletes the logs.
+#include "ClientEndpoint.h"
+#include "DaemonImpl.h"
+#include "LoggerManager.h"
+#include "NotificationTrace.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+class DaemonImplTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dispatcher = std::make_unique<DaemonImpl>(m_suffix);
+        m_client = std::make_unique<ClientEndpoint>(m_suffix);
+        m_trace = std::make_unique<NotificationTrace>(m_client.get());
+        ASSERT_FALSE(m_trace->waitFor(QStringLiteral("READY"), 10000).isEmpty());
+    }
+
+    void TearDown() override
+    {
+        m_trace.reset();
+        m_client.reset();
+        m_dispatcher.reset();
+    }
+
+    // The lines that arrive before the answer to a VPN_LOGIN sent now, which marks "nothing more".
+    QStringList linesUntilMarker()
+    {
+        int const start = m_trace->lines().size();
+        m_client->sendLogin();
+        EXPECT_FALSE(m_trace->waitFor(QStringLiteral("READY"), 10000, start).isEmpty());
+        QStringList lines = m_trace->lines().mid(start);
+        lines.removeLast();
+        return lines;
+    }
+
+    QString const m_suffix = QStringLiteral("-dispatcher-test-%1").arg(::getpid());
+    std::unique_ptr<DaemonImpl> m_dispatcher;
+    std::unique_ptr<ClientEndpoint> m_client;
+    std::unique_ptr<NotificationTrace> m_trace;
+};
+
+TEST_F(DaemonImplTest, ReportsReachTheClientByTheirCode)
+{
+    struct Row
+    {
+        int code;
+        QString expected; // empty: nothing is sent
+    };
+    Row const rows[] = {
+        { 0, QString() },
+        { 1, QStringLiteral("VPN_ERROR text-1 is_auth_error=false") },
+        { 3, QStringLiteral("VPN_ERROR text-3 is_auth_error=false") },
+        { 4, QStringLiteral("VPN_ERROR text-4 is_auth_error=true") },
+        { 9, QStringLiteral("VPN_ERROR text-9 is_auth_error=false") },
+        { 10, QStringLiteral("VPN_MESSAGE text-10") },
+        { 21, QStringLiteral("VPN_MESSAGE text-21") },
+        { 34, QStringLiteral("VPN_MESSAGE text-34") },
+        { 35, QStringLiteral("VPN_ERROR text-35 is_auth_error=false") },
+        { 50, QStringLiteral("VPN_ERROR text-50 is_auth_error=false") },
+        { 51, QString() },
+        { -1, QString() },
+    };
+    QStringList expected;
+    for (Row const& row : rows) {
+        m_dispatcher->onVPNNotification(
+            QStringLiteral("uid-1"), static_cast<VPNNotification>(row.code), QStringLiteral("text-%1").arg(row.code));
+        if (!row.expected.isEmpty()) {
+            expected.append(row.expected);
+        }
+    }
+    m_dispatcher->onVPNStatistics(QStringLiteral("uid-1"), 1500, 700);
+    m_dispatcher->onVPNInformation(QStringLiteral("uid-1"), QStringLiteral("10.0.0.1"));
+    m_dispatcher->onVPNConnecting(QStringLiteral("uid-1"));
+    m_dispatcher->onVPNConnected(QStringLiteral("uid-1"));
+    m_dispatcher->onVPNDisconnecting(QStringLiteral("uid-1"));
+    m_dispatcher->onVPNDisconnected(QStringLiteral("uid-1"));
+    expected << QStringLiteral("VPN_STATISTICS recv_delta=1500 sent_delta=700")
+             << QStringLiteral("VPN_INFORMATION uid=uid-1 server_ip_address=10.0.0.1")
+             << QStringLiteral("VPN_CONNECTING") << QStringLiteral("VPN_CONNECTED")
+             << QStringLiteral("VPN_DISCONNECTING") << QStringLiteral("VPN_DISCONNECTED");
+    EXPECT_EQ(linesUntilMarker(), expected);
+}
+
+TEST_F(DaemonImplTest, CommandsWithoutASessionSendNothing)
+{
+    m_client->sendDisconnect();
+    m_client->sendEnableVPNKillSwitch();
+    m_client->sendDisableVPNKillSwitch();
+    EXPECT_EQ(linesUntilMarker(), QStringList());
+}
+
+TEST_F(DaemonImplTest, LogoutDeletesTheServiceLogs)
+{
+    QDir const folder(LoggerManager::logFolders().first());
+    QString const oldLog = folder.filePath(LoggerManager::fileName + QStringLiteral(".2020-01-01.log"));
+    QString const otherProgram = folder.filePath(QStringLiteral("other.2020-01-01.log"));
+    for (QString const& path : { oldLog, otherProgram }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    LoggerManager::instance()->logDebug(QStringLiteral("TEST"), QStringLiteral("a line before the logout"));
+    QString const today = folder.filePath(
+        QStringLiteral("%1.%2.log")
+            .arg(LoggerManager::fileName, QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate)));
+
+    m_client->sendLogout();
+    EXPECT_EQ(linesUntilMarker(), QStringList());
+    EXPECT_FALSE(QFile::exists(oldLog));
+    EXPECT_TRUE(QFile::exists(otherProgram));
+    QFile todayLog(today);
+    if (todayLog.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(todayLog.readAll().contains("a line before the logout"));
+    }
+    QFile::remove(otherProgram);
+}
+
+} // namespace
