@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QVariant>
+#include <chrono>
+#include <optional>
+#include <string>
+
+// The rating prompt of one server configuration: when it was offered for which server, and the
+// user's answer once given.
+class VPNRatingModel
+{
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    static char const* const configurationIDKey;
+    static char const* const serverIPKey;
+    static char const* const checkDateKey;
+    static char const* const ratingDateKey;
+    static char const* const isGoodKey;
+    static char const* const messageKey;
+
+    VPNRatingModel(std::string const& configurationID, std::string const& serverIP, TimePoint const& checkDate,
+        std::optional<TimePoint> const& ratingDate, std::optional<bool> isGood,
+        std::optional<std::string> const& message);
+
+    static std::optional<VPNRatingModel> create(std::string const& configurationID, std::string const& serverIP,
+        TimePoint const& checkDate, std::optional<TimePoint> const& ratingDate, std::optional<bool> isGood,
+        std::optional<std::string> const& message);
+    static std::optional<VPNRatingModel> deserialize(QVariant const& value);
+    QVariant serialize() const;
+
+    std::string configurationID;
+    std::string serverIP;
+    TimePoint checkDate;
+    std::optional<TimePoint> ratingDate;
+    std::optional<bool> isGood;
+    std::optional<std::string> message;
+};
+
+bool operator==(VPNRatingModel const& left, VPNRatingModel const& right);
+bool operator!=(VPNRatingModel const& left, VPNRatingModel const& right);

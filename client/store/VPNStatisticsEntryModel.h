@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QVariant>
+#include <cstdint>
+#include <optional>
+
+// One limited quantity of an account (seconds of connected time or bytes of data): the limit, the
+// use the backend last reported and the use counted locally since then.
+class VPNStatisticsEntryModel
+{
+public:
+    static char const* const limitKey;
+    static char const* const usageKey;
+    static char const* const accumulatorKey;
+
+    VPNStatisticsEntryModel(std::uint64_t limit, std::uint64_t usage, std::uint64_t accumulator);
+
+    // Nothing when all three are 0; a use above the limit is accepted.
+    static std::optional<VPNStatisticsEntryModel> create(
+        std::uint64_t limit, std::uint64_t usage, std::uint64_t accumulator);
+    static std::optional<VPNStatisticsEntryModel> deserialize(QVariant const& value);
+    // Counts of 0 are left out of the map.
+    QVariant serialize() const;
+
+    std::uint64_t limit;
+    std::uint64_t usage;
+    std::uint64_t accumulator;
+};
+
+bool operator==(VPNStatisticsEntryModel const& left, VPNStatisticsEntryModel const& right);
+bool operator!=(VPNStatisticsEntryModel const& left, VPNStatisticsEntryModel const& right);

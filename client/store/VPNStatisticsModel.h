@@ -1,0 +1,30 @@
+#pragma once
+
+#include "VPNStatisticsEntryModel.h"
+
+#include <QVariant>
+#include <optional>
+
+// The account's limits on connected time and on transferred data, with their use.
+class VPNStatisticsModel
+{
+public:
+    static char const* const timeKey;
+    // Stored records carry the data entry under "date"; the text must stay as it is.
+    static char const* const dataKey;
+
+    VPNStatisticsModel(
+        std::optional<VPNStatisticsEntryModel> const& time, std::optional<VPNStatisticsEntryModel> const& data);
+
+    // Nothing when both entries are absent.
+    static std::optional<VPNStatisticsModel> create(
+        std::optional<VPNStatisticsEntryModel> const& time, std::optional<VPNStatisticsEntryModel> const& data);
+    static std::optional<VPNStatisticsModel> deserialize(QVariant const& value);
+    QVariant serialize() const;
+
+    std::optional<VPNStatisticsEntryModel> time;
+    std::optional<VPNStatisticsEntryModel> data;
+};
+
+bool operator==(VPNStatisticsModel const& left, VPNStatisticsModel const& right);
+bool operator!=(VPNStatisticsModel const& left, VPNStatisticsModel const& right);
