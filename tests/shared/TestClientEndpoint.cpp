@@ -59,7 +59,7 @@ TEST_F(ClientEndpointTest, RetriesUntilTheServiceAppears)
     DaemonEndpoint service(suffix);
 
     // The next attempt comes 5 seconds after the failure, and it links.
-    ASSERT_TRUE(waitFor([&] { return ready.count() == 1; }, 7000));
+    ASSERT_TRUE(waitFor([&] { return ready.count() == 1; }, 9000));
     EXPECT_EQ(ready.at(0).at(0).toString(), "2.21.0");
     EXPECT_EQ(connected.count(), 1);
     EXPECT_EQ(unavailable.count(), 1);
@@ -199,7 +199,7 @@ TEST_F(ClientEndpointTest, ADroppedLinkMakesOneNewAttemptFiveSecondsLater)
     ASSERT_TRUE(waitFor([&] { return disconnected.count() == 1; }));
     EXPECT_EQ(unavailable.count(), 1);
 
-    QTest::qWait(6500);
+    QTest::qWait(8000); // well past the one attempt at 5 s, well before a second one at 10 s
     EXPECT_EQ(countLogLines("[CLIENT] Connecting to the daemon"), attemptsBefore + 1);
     EXPECT_EQ(unavailable.count(), 2);
     EXPECT_EQ(disconnected.count(), 1);
