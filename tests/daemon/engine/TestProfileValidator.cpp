@@ -1,0 +1,127 @@
+// The allow-list: what a session may run with, and the sanitised profile it gets.
+#include "ProfileValidator.h"
+
+#include <gtest/gtest.h>
+
+using namespace lumatrel::engine;
+
+namespace {
+
+std::string const base = "client\ndev tun\nremote vpn.example.test 1194\n";
+
+struct Case
+{
+    std::string title;
+    std::string profile;
+    std::string offending; // empty when accepted
+};
+
+class AllowList : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(AllowList, acceptsOrNamesTheOffendingDirective)
+{
+    ValidatedProfile const result = ProfileValidator::validate(GetParam().profile, false);
+    EXPECT_EQ(result.valid, GetParam().offending.empty());
+    EXPECT_EQ(result.offendingDirective, GetParam().offending);
+}
+
+Case refused(std::string const& line, std::string const& directive)
+{
+    return { line, base + line + "\n", directive };
+}
+
+Case accepted(std::string const& title, std::string const& lines)
+{
+    return { title, base + lines, "" };
+}
+
+INSTANTIATE_TEST_SUITE_P(Directives, AllowList,
+    ::testing::Values(refused("up /bin/sh", "up"), refused("down /bin/sh", "down"),
+        refused("route-up /tmp/x.sh", "route-up"), refused("tls-verify /tmp/x.sh", "tls-verify"),
+        refused("script-security 2", "script-security"), refused("plugin /tmp/evil.so", "plugin"),
+        refused("providers legacy default", "providers"), refused("pkcs11-providers /tmp/p.so", "pkcs11-providers"),
+        refused("management 127.0.0.1 7505", "management"), refused("log /etc/passwd", "log"),
+        refused("log-append /etc/passwd", "log-append"), refused("status /etc/passwd", "status"),
+        refused("writepid /etc/passwd", "writepid"), refused("cd /etc", "cd"), refused("config other", "config"),
+        refused("daemon", "daemon"), refused("port-share 127.0.0.1 443", "port-share"),
+        refused("server 10.8.0.0 255.255.255.0", "server"), refused("mode server", "mode"),
+        refused("secret static.key", "secret"), refused("fragment 1300", "fragment"),
+        refused("static-challenge \"OTP\" 1", "static-challenge"), refused("auth-user-pass pass.txt", "auth-user-pass"),
+        refused("dev tap", "dev"), refused("dev-type tap", "dev-type"), refused("proto tcp-server", "proto"),
+        refused("remote host 70000", "remote"), refused("remote host 1194 icmp", "remote"),
+        refused("remote -host 1194", "remote"), refused("port 0", "port"),
+        refused("http-proxy proxy.test 8080 /root/creds", "http-proxy"),
+        refused("socks-proxy proxy.test 1080 /root/creds", "socks-proxy"), refused("setenv PATH /tmp", "setenv"),
+        refused("setenv opt up /bin/sh", "setenv"), refused("verb 3 extra", "verb"),
+        refused("explicit-exit-notify lots", "explicit-exit-notify"), refused("ifconfig 10.0.0.1 10.0.0.2", "ifconfig"),
+        refused("iproute /tmp/ip", "iproute"), refused("learn-address x", "learn-address"),
+        refused("client-connect x", "client-connect"), refused("tmp-dir /etc", "tmp-dir"),
+        refused("chroot /", "chroot"), refused("user nobody", "user"),
+        refused("remote-cert-tls client", "remote-cert-tls"),
+        Case { "profile_without_remote", "client\ndev tun\n", "remote" },
+        Case { "inline_credentials", base + "<auth-user-pass>\nuser\npass\n</auth-user-pass>\n", "auth-user-pass" },
+        Case { "inline_pkcs12", base + "<pkcs12>\nMIIB\n</pkcs12>\n", "pkcs12" },
+        Case { "inline_static_secret", base + "<secret>\nKEY\n</secret>\n", "secret" },
+        Case { "encrypted_key", base + "<key>\n-----BEGIN ENCRYPTED PRIVATE KEY-----\nx\n</key>\n", "key" },
+        Case { "unterminated_block", base + "<ca>\nPEM\n", "ca" },
+        Case { "nested_block", base + "<ca>\n<cert>\nPEM\n</cert>\n</ca>\n", "ca" },
+        Case { "stray_closing_tag", base + "</ca>\n", "ca" },
+        Case { "connection_block_with_a_script",
+            "client\n<connection>\nremote a.test 1194\nup /bin/sh\n</connection>\n", "up" },
+        accepted("typical_provider_profile",
+            "proto udp\nnobind\npersist-key\npersist-tun\nresolv-retry infinite\ncipher AES-256-GCM\n"
+            "data-ciphers AES-256-GCM:AES-128-GCM:CHACHA20-POLY1305\nauth SHA256\nremote-cert-tls server\n"
+            "verify-x509-name server.example.test name\ntls-version-min 1.2\nauth-user-pass\nauth-nocache\n"
+            "redirect-gateway def1 bypass-dhcp\ndhcp-option DNS 10.8.0.1\nblock-ipv6\nkey-direction 1\n"
+            "keepalive 10 60\nexplicit-exit-notify 1\nsetenv FRIENDLY_NAME \"Example VPN\"\nverb 4\nmute 20\n"
+            "# comment\n; another comment\n<ca>\nPEM\n</ca>\n<cert>\nPEM\n</cert>\n<key>\nPEM\n</key>\n"
+            "<tls-crypt>\nKEY\n</tls-crypt>\n<tls-auth>\nKEY\n</tls-auth>\n<tls-crypt-v2>\nKEY\n</tls-crypt-v2>\n"
+            "<extra-certs>\nPEM\n</extra-certs>\n<crl-verify>\nCRL\n</crl-verify>\n"),
+        accepted("routes_and_proxies",
+            "route 10.0.0.0 255.0.0.0 net_gateway\nroute-ipv6 2001:db8::/32\npull-filter ignore \"route \"\n"
+            "http-proxy proxy.test 8080 auto\nhttp-proxy-option VERSION 1.1\nsocks-proxy proxy.test 1080\n"
+            "topology subnet\ncomp-lzo no\ncompress stub-v2\ntun-mtu 1500\nmssfix 1450\n"),
+        accepted("connection_blocks",
+            "<connection>\nremote b.test 443 tcp-client\nconnect-timeout 10\n</connection>\n"
+            "<connection>\nremote c.test 1194 udp\n</connection>\n"),
+        accepted("windows_line_ends", "nobind\r\nauth-user-pass\r\n<ca>\r\nPEM\r\n</ca>\r\n")),
+    [](auto const& info) {
+        std::string name;
+        for (char const c : info.param.title) {
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
+
+TEST(ProfileValidator, namesTheDirectiveButNeverItsValue)
+{
+    ValidatedProfile const result = ProfileValidator::validate(base + "up \"/bin/sh -c secret-value\"\n", false);
+    EXPECT_EQ(result.offendingDirective, "up");
+    EXPECT_TRUE(result.profile.empty());
+}
+
+TEST(ProfileValidator, writesASanitisedProfile)
+{
+    ValidatedProfile const result = ProfileValidator::validate(
+        "remote \"vpn.example.test\" 1194 # trailing comment\nexplicit-exit-notify 5\nauth-retry interact\n"
+        "verb 11\nsetenv FRIENDLY_NAME x\nncp-disable\nauth-user-pass\n<ca>\r\nPEM\r\n</ca>\n<cert>\nC\n</cert>\n"
+        "<key>\nK\n</key>\n",
+        true);
+    ASSERT_TRUE(result.valid);
+    EXPECT_TRUE(result.wantsCredentials);
+    EXPECT_EQ(result.profile,
+        "client\ndev tun\nremote \"vpn.example.test\" \"1194\"\nexplicit-exit-notify \"2\"\nauth-user-pass\n"
+        "<ca>\nPEM\n</ca>\n");
+}
+
+TEST(ProfileValidator, quotesWordsSoTheProgramReadsExactlyWhatWasChecked)
+{
+    ValidatedProfile const result
+        = ProfileValidator::validate(base + "pull-filter ignore 'dhcp-option \"DNS\" \\x'\n", false);
+    ASSERT_TRUE(result.valid);
+    EXPECT_NE(result.profile.find("pull-filter \"ignore\" \"dhcp-option \\\"DNS\\\" \\\\x\"\n"), std::string::npos);
+}
+
+} // namespace

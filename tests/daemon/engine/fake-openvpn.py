@@ -1,0 +1,168 @@
+#!/usr/bin/python3
+"""A stand-in for the openvpn program in the engine's tests.
+
+It reads the profile from the descriptor named by --config, connects to the --management socket
+it is given (as the real program does with --management-client) and plays one scenario. The
+scenario is the first label of the profile's remote host: "remote good.test 1194" plays "good".
+It never writes a file.
+"""
+import os
+import signal
+import socket
+import sys
+
+USERNAME = "fake-user"
+PASSWORD = 'pa ss"w\\ord'
+
+
+class Management:
+    def __init__(self, path):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(path)
+        self.buffer = b""
+
+    def send(self, line):
+        self.sock.sendall(line.encode() + b"\n")
+
+    def command(self):
+        while b"\n" not in self.buffer:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                return None
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode()
+
+    def expect(self, expected):
+        line = self.command()
+        if line != expected:
+            self.send(">LOG:0,F,fake: expected %r, got %r" % (expected, line))
+            sys.exit(3)
+
+    def log(self, text):
+        self.send(">LOG:1700000000,I," + text)
+
+    def state(self, name, detail=""):
+        self.send(">STATE:1700000000,%s,%s,10.8.0.2,192.0.2.7,1194,,," % (name, detail))
+
+
+def unquote(argument):
+    if len(argument) < 2 or argument[0] != '"' or argument[-1] != '"':
+        return None
+    result, escaped = "", False
+    for c in argument[1:-1]:
+        if escaped:
+            result += c
+            escaped = False
+        elif c == "\\":
+            escaped = True
+        else:
+            result += c
+    return result
+
+
+def start(m, scenario):
+    m.send(">INFO:OpenVPN Management Interface Version 5 -- type 'help' for more info")
+    m.state("CONNECTING")
+    for expected in ("state on", "log on", "bytecount 1", "hold off", "hold release"):
+        m.expect(expected)
+
+
+def attempt(m, scenario):
+    m.send(">REMOTE:%s.test,1194,udp" % scenario)
+    m.expect("remote ACCEPT")
+    m.state("RESOLVE")
+    m.state("WAIT")
+    m.state("WAIT")
+    m.log("UDPv4 link remote: [AF_INET]192.0.2.7:1194")
+    m.send(">PASSWORD:Need 'Auth' username/password")
+    username = m.command()
+    password = m.command()
+    prefix_user, prefix_pass = 'username "Auth" ', 'password "Auth" '
+    good = (username.startswith(prefix_user) and password.startswith(prefix_pass)
+            and unquote(username[len(prefix_user):]) == USERNAME
+            and unquote(password[len(prefix_pass):]) == PASSWORD)
+    m.send("SUCCESS: 'Auth' username entered, but not yet verified")
+    m.send("SUCCESS: 'Auth' password entered, but not yet verified")
+    return good
+
+
+def connected(m, bytes_in, bytes_out):
+    m.state("AUTH")
+    m.state("GET_CONFIG")
+    m.state("ASSIGN_IP")
+    m.state("ADD_ROUTES")
+    m.send(">BYTECOUNT:%d,%d" % (bytes_in // 2, bytes_out // 2))
+    m.state("CONNECTED", "SUCCESS")
+    m.send(">BYTECOUNT:%d,%d" % (bytes_in, bytes_out))
+
+
+def ready(m):
+    m.log("fake ready pid %d" % os.getpid())
+
+
+def wait_for_end(m):
+    while True:
+        line = m.command()
+        if line is None:
+            sys.exit(0)
+        if line == "signal SIGTERM":
+            m.state("EXITING", "SIGTERM")
+            sys.exit(0)
+
+
+def main():
+    arguments = sys.argv[1:]
+    config_path = arguments[arguments.index("--config") + 1]
+    profile = open(config_path).read()
+    remote = next(line for line in profile.splitlines() if line.startswith("remote "))
+    scenario = remote.split()[1].strip('"').split(".")[0]
+    if scenario == "crash":
+        sys.exit(1)
+    if scenario == "stubborn":
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+
+    m = Management(arguments[arguments.index("--management") + 1])
+    start(m, scenario)
+    if scenario == "quiet":
+        m.log("fake waiting")
+        wait_for_end(m)
+
+    good = attempt(m, scenario)
+    if scenario == "wrongpass" or not good:
+        m.send(">PASSWORD:Verification Failed: 'Auth' ['bad credentials']")
+        m.state("EXITING", "auth-failure")
+        sys.exit(1)
+    if scenario == "certfail":
+        m.log("VERIFY ERROR: depth=0, error=certificate has expired: CN=fake")
+        wait_for_end(m)
+    if scenario == "tunfail":
+        m.send(">FATAL:Cannot open TUN/TAP dev /dev/net/tun: No such device (errno=19)")
+        m.state("EXITING", "SIGTERM")
+        sys.exit(1)
+
+    connected(m, 1000, 400)
+    m.send(">INFOMSG:WEB_AUTH::nothing")
+    m.log("MANAGEMENT: Client connected from /run/secret.sock")
+    m.send(">BOGUS")
+    m.send(">BYTECOUNT:oops")
+    m.log("x" * 3000)
+    m.log("two\rlines")
+    if scenario == "restart":
+        m.state("RECONNECTING", "server-pushed-connection-reset")
+        if not attempt(m, scenario):
+            sys.exit(4)
+        connected(m, 60, 30)
+    if scenario == "halt":
+        m.state("EXITING", "server-pushed-halt")
+        sys.exit(0)
+    ready(m)
+    if scenario == "stubborn":
+        while m.command() is not None:
+            pass
+        while True:
+            signal.pause()
+    wait_for_end(m)
+
+
+main()
