@@ -5,10 +5,15 @@
 #include "DaemonImpl.h"
 #include "LoggerManager.h"
 #include "NotificationTrace.h"
+#include "OpenVPNConfigurationModel.h"
+#include "OpenVPNTestbed.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -122,6 +127,39 @@ TEST_F(DaemonImplTest, LogoutDeletesTheServiceLogs)
         EXPECT_FALSE(todayLog.readAll().contains("a line before the logout"));
     }
     QFile::remove(otherProgram);
+}
+
+TEST_F(DaemonImplTest, LateEndOfAReplacedSessionLeavesTheNewOneRunning)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "runs openvpn, which needs root";
+    }
+    OpenVPNTestbed testbed(QStringLiteral("disp%1").arg(::getpid()));
+    if (!testbed.isUp()) {
+        GTEST_SKIP() << "needs network namespaces";
+    }
+    // The first profile is refused at once, so its session ends on its own; the second points at a
+    // closed local port and keeps trying.
+    QString const profile = testbed.profile();
+    QString const refused = profile + QStringLiteral("script-security 2\nup /bin/true\n");
+    QString const retrying = QString(profile).replace(
+        QRegularExpression(QStringLiteral("^remote .*$"), QRegularExpression::MultilineOption),
+        QStringLiteral("remote 127.0.0.1 9"));
+
+    m_dispatcher->connectToVPN(QStringLiteral("uid-a"), QStringLiteral("A"), refused, QString(), QString());
+    // Block the main thread while the first engine reports its end: the reports wait in the queue.
+    QThread::msleep(2500);
+    m_dispatcher->connectToVPN(
+        QStringLiteral("uid-b"), QStringLiteral("B"), retrying, testbed.username(), testbed.password());
+    QTest::qWait(2000);
+    EXPECT_TRUE(m_trace->linesOf(QStringLiteral("VPN_DISCONNECTED")).isEmpty())
+        << qPrintable(m_trace->lines().join('\n'));
+
+    // The second session is still the current one: a disconnect ends it with its own reports.
+    int const before = m_trace->lines().size();
+    m_client->sendDisconnect();
+    EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTING"), 30000, before).isEmpty());
+    EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTED"), 30000, before).isEmpty());
 }
 
 } // namespace

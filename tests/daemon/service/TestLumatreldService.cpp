@@ -1,0 +1,340 @@
+// The built lumatreld end to end: a real openvpn server in network namespaces, the service in the
+// client namespace, and a client on the real client endpoint talking through the service socket.
+#include "ClientEndpoint.h"
+#include "NotificationTrace.h"
+#include "OpenVPNConfigurationModel.h"
+#include "OpenVPNTestbed.h"
+#include "ServiceProcess.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int sessionTimeoutMs = 30000;
+
+// The service must report within the statistics period plus a margin.
+constexpr int statisticsTimeoutMs = 12000;
+
+int runProgram(QString const& program, QStringList const& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Checks about the program's own switches need neither root nor a testbed.
+TEST(LumatreldProgramTest, TestSwitchesEndAtOnceAndCreateNothing)
+{
+    QString const suffix = QStringLiteral("-noop-%1").arg(::getpid());
+    for (QStringList const& arguments : QList<QStringList> { { QStringLiteral("--noop") },
+             { QStringLiteral("--socket-suffix=") + suffix, QStringLiteral("--noop") },
+             { QStringLiteral("--install"), QStringLiteral("--noop") }, { QStringLiteral("--gtest_list_tests") },
+             { QStringLiteral("--stop"), QStringLiteral("--list_content") } }) {
+        SCOPED_TRACE(qPrintable(arguments.join(QLatin1Char(' '))));
+        QProcess service;
+        service.setWorkingDirectory(QDir::tempPath());
+        service.start(QStringLiteral(LUMATRELD_PROGRAM), arguments);
+        ASSERT_TRUE(service.waitForFinished(30000));
+        EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(service.exitCode(), 0);
+        // Nothing was logged (every log line is echoed) and no socket was made.
+        EXPECT_TRUE(service.readAll().isEmpty());
+        EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/com.lumatrel.lumatreld") + suffix));
+    }
+}
+
+TEST(LumatreldProgramTest, ExitCodeOfTheControlSwitches)
+{
+    // Unknown switches end with 1 before anything runs; a refused stop or uninstall (here: not root)
+    // still ends with 0.
+    EXPECT_EQ(runProgram(QStringLiteral(LUMATRELD_PROGRAM), { QStringLiteral("--stopx") }), 1);
+    EXPECT_EQ(runProgram(QStringLiteral(LUMATRELD_PROGRAM), { QStringLiteral("--STOP") }), 1);
+    if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/bin/setpriv"))) {
+        GTEST_SKIP() << "needs root to drop to another user";
+    }
+    QStringList const asNobody { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+        QStringLiteral("--clear-groups"), QStringLiteral(LUMATRELD_PROGRAM) };
+    EXPECT_EQ(runProgram(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList { QStringLiteral("--stop") }), 0);
+    EXPECT_EQ(
+        runProgram(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList { QStringLiteral("--uninstall") }), 0);
+    EXPECT_EQ(runProgram(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList { QStringLiteral("--start") }), 1);
+    EXPECT_EQ(
+        runProgram(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList { QStringLiteral("--install") }), 1);
+}
+
+class LumatreldServiceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (::geteuid() != 0) {
+            return;
+        }
+        s_testbed = new OpenVPNTestbed(QStringLiteral("svc%1").arg(::getpid()));
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_testbed;
+        s_testbed = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!s_testbed || !s_testbed->isUp()) {
+            GTEST_SKIP() << "needs root and network namespaces";
+        }
+    }
+
+    void TearDown() override
+    {
+        m_clients.clear();
+        if (m_service) {
+            EXPECT_EQ(m_service->terminate(), 0) << qPrintable(m_service->output());
+            m_service.reset();
+        }
+    }
+
+    void startService(QString const& language = QStringLiteral("C.UTF-8"))
+    {
+        m_service = std::make_unique<ServiceProcess>(s_testbed->clientNamespace(), m_suffix, language);
+        ASSERT_TRUE(m_service->waitUntilListening()) << qPrintable(m_service->output());
+    }
+
+    // A client on the real endpoint, with the trace of what it receives.
+    struct Client
+    {
+        std::unique_ptr<ClientEndpoint> endpoint;
+        std::unique_ptr<NotificationTrace> trace;
+    };
+
+    Client& addClient()
+    {
+        Client client;
+        client.endpoint = std::make_unique<ClientEndpoint>(m_suffix);
+        client.trace = std::make_unique<NotificationTrace>(client.endpoint.get());
+        m_clients.push_back(std::move(client));
+        return m_clients.back();
+    }
+
+    Client& connectedClient()
+    {
+        Client& client = addClient();
+        EXPECT_EQ(client.trace->waitFor(QStringLiteral("READY"), sessionTimeoutMs), QStringLiteral("READY 2.21.0"));
+        return client;
+    }
+
+    static OpenVPNConfigurationModel configuration(QString const& uid, QString const& profile,
+        std::optional<std::string> const& password = s_testbed->password().toStdString())
+    {
+        return OpenVPNConfigurationModel(uid.toStdString(), ("Test server " + uid).toStdString(), profile.toStdString(),
+            s_testbed->username().toStdString(), password);
+    }
+
+    bool hasTunnelDevice() const
+    {
+        return s_testbed->runInClient({ QStringLiteral("ip"), QStringLiteral("-o"), QStringLiteral("link") })
+            .contains(QStringLiteral("tun"));
+    }
+
+    // Waits (running the event loop) until the service has no openvpn child and no tunnel device.
+    bool waitUntilSessionGone(int timeoutMs = sessionTimeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (m_service->openvpnChildren().isEmpty() && !hasTunnelDevice()) {
+                return true;
+            }
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    static OpenVPNTestbed* s_testbed;
+    QString const m_suffix = QStringLiteral("-e2e-%1").arg(::getpid());
+    std::unique_ptr<ServiceProcess> m_service;
+    std::vector<Client> m_clients;
+};
+
+OpenVPNTestbed* LumatreldServiceTest::s_testbed = nullptr;
+
+TEST_F(LumatreldServiceTest, SessionConnectsReportsTrafficAndDisconnects)
+{
+    startService();
+    Client& client = connectedClient();
+    NotificationTrace& trace = *client.trace;
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-1"), s_testbed->profile()));
+
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTING"), sessionTimeoutMs).isEmpty());
+    EXPECT_EQ(trace.waitFor(QStringLiteral("VPN_INFORMATION"), sessionTimeoutMs),
+        QStringLiteral("VPN_INFORMATION uid=uid-1 server_ip_address=%1").arg(OpenVPNTestbed::serverLinkAddress()));
+    ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs).isEmpty())
+        << qPrintable(trace.lines().join('\n'));
+    EXPECT_EQ(m_service->openvpnChildren().size(), 1);
+    EXPECT_TRUE(hasTunnelDevice());
+
+    // An idle report first, then the reports while a ping runs through the tunnel.
+    int const connectedAt = trace.lines().size();
+    QString const idle = trace.waitFor(QStringLiteral("VPN_STATISTICS"), statisticsTimeoutMs, connectedAt);
+    ASSERT_FALSE(idle.isEmpty());
+    QProcess ping;
+    ping.start(QStringLiteral("ip"),
+        { QStringLiteral("netns"), QStringLiteral("exec"), s_testbed->clientNamespace(), QStringLiteral("ping"),
+            QStringLiteral("-q"), QStringLiteral("-i"), QStringLiteral("0.2"), QStringLiteral("-s"),
+            QStringLiteral("1000"), QStringLiteral("-w"), QStringLiteral("12"), s_testbed->serverTunnelAddress() });
+    int const pingFrom = trace.lines().indexOf(idle) + 1;
+    QString const busy = trace.waitFor(QStringLiteral("VPN_STATISTICS"), statisticsTimeoutMs, pingFrom);
+    ASSERT_FALSE(busy.isEmpty());
+    ping.kill();
+    ping.waitForFinished();
+    auto deltas = [](QString const& line) {
+        QStringList const parts = line.split(QLatin1Char(' '));
+        return std::make_pair(parts.at(1).section(QLatin1Char('='), 1).toULongLong(),
+            parts.at(2).section(QLatin1Char('='), 1).toULongLong());
+    };
+    // At five pings a second of 1000 bytes each way, a period carries well over 10 kB.
+    EXPECT_GT(deltas(busy).first, deltas(idle).first + 10000) << qPrintable(idle + " / " + busy);
+    EXPECT_GT(deltas(busy).second, deltas(idle).second + 10000) << qPrintable(idle + " / " + busy);
+
+    int const beforeDisconnect = trace.lines().size();
+    client.endpoint->sendDisconnect();
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTING"), sessionTimeoutMs, beforeDisconnect).isEmpty());
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs, beforeDisconnect).isEmpty());
+    EXPECT_TRUE(waitUntilSessionGone());
+}
+
+TEST_F(LumatreldServiceTest, RefusedCredentialsAndForbiddenProfilesAreErrors)
+{
+    startService();
+    Client& client = connectedClient();
+    NotificationTrace& trace = *client.trace;
+    client.endpoint->sendConnect(
+        configuration(QStringLiteral("uid-wrong"), s_testbed->profile(), std::string("wrong password")));
+    EXPECT_EQ(trace.waitFor(QStringLiteral("VPN_ERROR"), sessionTimeoutMs),
+        QStringLiteral("VPN_ERROR Cannot validate the credentials is_auth_error=true"))
+        << qPrintable(trace.lines().join('\n'));
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs).isEmpty());
+    EXPECT_TRUE(waitUntilSessionGone());
+
+    // A profile that asks to run a command as root is refused before anything starts.
+    QString const marker = s_testbed->folder() + QStringLiteral("/script-ran");
+    int const before = trace.lines().size();
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-script"),
+        s_testbed->profile() + QStringLiteral("script-security 2\nup \"/usr/bin/touch %1\"\n").arg(marker)));
+    EXPECT_EQ(trace.waitFor(QStringLiteral("VPN_ERROR"), sessionTimeoutMs, before),
+        QStringLiteral("VPN_ERROR Cannot validate the configuration is_auth_error=false"));
+    QTest::qWait(1000);
+    EXPECT_TRUE(m_service->openvpnChildren().isEmpty());
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(LumatreldServiceTest, SecondClientIsForbiddenAndClosingTheClientEndsTheSession)
+{
+    startService();
+    Client& first = connectedClient();
+    first.endpoint->sendConnect(configuration(QStringLiteral("uid-1"), s_testbed->profile()));
+    ASSERT_FALSE(first.trace->waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs).isEmpty());
+
+    Client& second = addClient();
+    EXPECT_FALSE(second.trace->waitFor(QStringLiteral("FORBIDDEN"), sessionTimeoutMs).isEmpty());
+    EXPECT_TRUE(second.trace->linesOf(QStringLiteral("READY")).isEmpty());
+    EXPECT_EQ(m_service->openvpnChildren().size(), 1) << "the first client's session goes on";
+
+    m_clients.clear();
+    EXPECT_TRUE(waitUntilSessionGone());
+    Client& third = connectedClient();
+    EXPECT_EQ(third.trace->lines().size(), 1);
+}
+
+TEST_F(LumatreldServiceTest, SecondConnectReplacesTheRunningSession)
+{
+    startService();
+    Client& client = connectedClient();
+    NotificationTrace& trace = *client.trace;
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-a"), s_testbed->profile()));
+    ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs).isEmpty());
+    QList<qint64> const firstChild = m_service->openvpnChildren();
+    ASSERT_EQ(firstChild.size(), 1);
+
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-b"), s_testbed->profile(QStringLiteral("tcp"))));
+    int const replacedAt = trace.lines().indexOf(
+        trace.waitFor(QStringLiteral("VPN_INFORMATION uid=uid-b"), sessionTimeoutMs, trace.lines().size()));
+    ASSERT_GE(replacedAt, 0) << qPrintable(trace.lines().join('\n'));
+    ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs, replacedAt).isEmpty());
+    QList<qint64> const secondChild = m_service->openvpnChildren();
+    ASSERT_EQ(secondChild.size(), 1);
+    EXPECT_NE(secondChild, firstChild);
+
+    int const beforeDisconnect = trace.lines().size();
+    client.endpoint->sendDisconnect();
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs, beforeDisconnect).isEmpty());
+    EXPECT_TRUE(waitUntilSessionGone());
+}
+
+TEST_F(LumatreldServiceTest, LogoutEndsTheSessionAndDeletesTheLogs)
+{
+    startService();
+    Client& client = connectedClient();
+    NotificationTrace& trace = *client.trace;
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-1"), s_testbed->profile()));
+    ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs).isEmpty());
+    ASSERT_TRUE(m_service->logText().contains(QStringLiteral("[SVC] Initialized")));
+
+    int const beforeLogout = trace.lines().size();
+    client.endpoint->sendLogout();
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs, beforeLogout).isEmpty());
+    EXPECT_TRUE(waitUntilSessionGone());
+    // Later lines start a fresh file; nothing from before the logout is left.
+    EXPECT_FALSE(m_service->logText().contains(QStringLiteral("[SVC] Initialized")));
+}
+
+TEST_F(LumatreldServiceTest, TerminationMidSessionLeavesNoChild)
+{
+    startService();
+    Client& client = connectedClient();
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-1"), s_testbed->profile()));
+    ASSERT_FALSE(client.trace->waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs).isEmpty());
+    QList<qint64> const children = m_service->openvpnChildren();
+    ASSERT_EQ(children.size(), 1);
+
+    EXPECT_EQ(m_service->terminate(), 0);
+    m_service.reset();
+    EXPECT_FALSE(QDir(QStringLiteral("/proc/%1").arg(children.first())).exists());
+    int exitCode = -1;
+    EXPECT_TRUE(
+        s_testbed->runInClient({ QStringLiteral("ip"), QStringLiteral("-o"), QStringLiteral("link") }, &exitCode)
+            .indexOf(QStringLiteral("tun"))
+        < 0);
+}
+
+TEST_F(LumatreldServiceTest, TextsFollowTheSystemLanguage)
+{
+    struct Row
+    {
+        QString language;
+        QString credentialsError;
+    };
+    for (Row const& row : { Row { QStringLiteral("ru_RU.UTF-8"), QStringLiteral("Ошибка проверки учётных данных") },
+             Row { QStringLiteral("de_DE.UTF-8"), QStringLiteral("Cannot validate the credentials") } }) {
+        SCOPED_TRACE(qPrintable(row.language));
+        startService(row.language);
+        Client& client = connectedClient();
+        client.endpoint->sendConnect(
+            configuration(QStringLiteral("uid-1"), s_testbed->profile(), std::string("wrong password")));
+        EXPECT_EQ(client.trace->waitFor(QStringLiteral("VPN_ERROR"), sessionTimeoutMs),
+            QStringLiteral("VPN_ERROR %1 is_auth_error=true").arg(row.credentialsError));
+        EXPECT_FALSE(client.trace->waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs).isEmpty());
+        m_clients.clear();
+        EXPECT_EQ(m_service->terminate(), 0);
+        m_service.reset();
+    }
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+// The shared OpenVPN testbed script (two network namespaces, certificates, a UDP and a TCP server).
+#pragma once
+
+#include <QString>
+
+class OpenVPNTestbed
+{
+public:
+    // Needs root; isUp() tells whether the namespaces and servers came up.
+    explicit OpenVPNTestbed(QString const& name);
+    ~OpenVPNTestbed();
+
+    bool isUp() const { return m_up; }
+    QString clientNamespace() const { return m_name + QStringLiteral("-c"); }
+    QString folder() const { return m_folder; }
+    QString profile(QString const& protocol = QStringLiteral("udp")) const;
+    QString username() const;
+    QString password() const;
+    QString serverTunnelAddress(QString const& protocol = QStringLiteral("udp")) const;
+    // The address the client reaches the server at, outside the tunnel.
+    static QString serverLinkAddress() { return QStringLiteral("10.199.77.1"); }
+
+    // Runs a program inside the client namespace and returns its standard output.
+    QString runInClient(QStringList const& arguments, int* exitCode = nullptr) const;
+
+private:
+    static QString script(QStringList const& arguments, int* exitCode = nullptr);
+
+    QString m_name;
+    QString m_folder;
+    bool m_up = false;
+};
