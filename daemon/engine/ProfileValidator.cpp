@@ -15,6 +15,9 @@ namespace lumatrel::engine {
 namespace {
 
 using Words = std::vector<std::string>;
+
+// The openvpn program reads profile lines of at most 254 bytes before the line feed.
+constexpr std::size_t programLineLimit = 255;
 using ArgumentCheck = std::function<bool(Words const& arguments)>;
 
 bool isSafeWord(std::string const& word)
@@ -373,11 +376,16 @@ private:
         if (rule->second.keep == Keep::Drop) {
             return;
         }
-        out += name;
+        std::string line = name;
         for (auto const& word : words) {
-            out += ' ' + ProfileTokenizer::quote(word);
+            line += ' ' + ProfileTokenizer::quote(word);
         }
-        out += '\n';
+        // The program refuses longer lines and would only fail once the session starts.
+        if (line.size() >= programLineLimit) {
+            fail(name);
+            return;
+        }
+        out += line + '\n';
     }
 
     void openBlock(std::string const& name, bool closing)
@@ -413,6 +421,10 @@ private:
         std::string content = line;
         if (!content.empty() && content.back() == '\r') {
             content.pop_back();
+        }
+        if (content.size() >= programLineLimit) {
+            fail(block_);
+            return;
         }
         blockText_ += content + '\n';
     }

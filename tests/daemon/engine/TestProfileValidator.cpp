@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Directives, AllowList,
         refused("client-connect x", "client-connect"), refused("tmp-dir /etc", "tmp-dir"),
         refused("chroot /", "chroot"), refused("user nobody", "user"),
         refused("remote-cert-tls client", "remote-cert-tls"),
+        Case { "line_too_long_for_the_program", base + "verify-x509-name " + std::string(250, 'n') + "\n",
+            "verify-x509-name" },
+        Case { "block_line_too_long_for_the_program", base + "<ca>\n" + std::string(255, 'A') + "\n</ca>\n", "ca" },
         Case { "profile_without_remote", "client\ndev tun\n", "remote" },
         Case { "inline_credentials", base + "<auth-user-pass>\nuser\npass\n</auth-user-pass>\n", "auth-user-pass" },
         Case { "inline_pkcs12", base + "<pkcs12>\nMIIB\n</pkcs12>\n", "pkcs12" },
@@ -86,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Directives, AllowList,
         accepted("connection_blocks",
             "<connection>\nremote b.test 443 tcp-client\nconnect-timeout 10\n</connection>\n"
             "<connection>\nremote c.test 1194 udp\n</connection>\n"),
+        accepted("block_line_of_254_bytes", "<ca>\n" + std::string(254, 'A') + "\n</ca>\n"),
         accepted("windows_line_ends", "nobind\r\nauth-user-pass\r\n<ca>\r\nPEM\r\n</ca>\r\n")),
     [](auto const& info) {
         std::string name;
