@@ -381,6 +381,10 @@ private:
 
     void handle(std::string const& line)
     {
+        // A stop from inside a callback takes effect before the next line, not after the batch.
+        if (stop_.requested()) {
+            terminate(true);
+        }
         for (auto& action : translator_.translate(line)) {
             switch (action.kind) {
             case ManagementAction::Kind::Event:
@@ -389,11 +393,16 @@ private:
             case ManagementAction::Kind::Log:
                 onLog_(action.text);
                 break;
+            // A session on its way down is not moved forward.
             case ManagementAction::Kind::Send:
-                queue(action.text);
+                if (!terminating_) {
+                    queue(action.text);
+                }
                 break;
             case ManagementAction::Kind::SendCredentials:
-                sendCredentials();
+                if (!terminating_) {
+                    sendCredentials();
+                }
                 break;
             case ManagementAction::Kind::Stop:
                 terminate(false);

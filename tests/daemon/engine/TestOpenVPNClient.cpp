@@ -152,8 +152,10 @@ protected:
 
 struct Scenario
 {
-    std::string name;
+    std::string title;
+    std::string name; // the fake program's transcript
     std::string stopOnLog; // stop() from inside the log callback that starts with this text
+    std::string stopOnEvent; // stop() from inside this event's callback
     std::vector<std::string> events;
 };
 
@@ -181,6 +183,11 @@ TEST_P(ScenarioSession, translatesTheTranscriptIntoEvents)
             client->stop(); // idempotent
         }
     };
+    recorder->onEvent = [&](std::string const& name) {
+        if (name == scenario.stopOnEvent) {
+            client->stop();
+        }
+    };
 
     Status const status = connect(*client);
 
@@ -198,17 +205,20 @@ TEST_P(ScenarioSession, translatesTheTranscriptIntoEvents)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transcripts, ScenarioSession,
-    ::testing::Values(Scenario { "good", "fake ready", connectedEvents({ "DISCONNECTED" }) },
-        Scenario { "wrongpass", "", { "RESOLVE", "WAIT", "AUTH_FAILED", "DISCONNECTED" } },
-        Scenario { "restart", "fake ready",
+    ::testing::Values(Scenario { "good", "good", "fake ready", "", connectedEvents({ "DISCONNECTED" }) },
+        Scenario { "wrong_password", "wrongpass", "", "", { "RESOLVE", "WAIT", "AUTH_FAILED", "DISCONNECTED" } },
+        Scenario { "restart", "restart", "fake ready", "",
             connectedEvents({ "RECONNECTING", "RESOLVE", "WAIT", "CONNECTING", "GET_CONFIG", "ASSIGN_IP", "ADD_ROUTES",
                 "CONNECTED", "DISCONNECTED" }) },
-        Scenario { "halt", "", connectedEvents({ "CLIENT_HALT", "DISCONNECTED" }) },
-        Scenario { "stubborn", "fake ready", connectedEvents({ "DISCONNECTED" }) },
-        Scenario { "quiet", "fake waiting", { "DISCONNECTED" } },
-        Scenario { "certfail", "", { "RESOLVE", "WAIT", "CERT_VERIFY_FAIL", "DISCONNECTED" } },
-        Scenario { "tunfail", "", { "RESOLVE", "WAIT", "TUN_IFACE_CREATE", "DISCONNECTED" } }),
-    [](auto const& info) { return info.param.name; });
+        // The program goes on reporting a restart, but after stop() the session only goes down.
+        Scenario { "stop_inside_connected_event", "restart", "", "CONNECTED", connectedEvents({ "DISCONNECTED" }) },
+        Scenario { "server_halt", "halt", "", "", connectedEvents({ "CLIENT_HALT", "DISCONNECTED" }) },
+        Scenario { "ignores_sigterm", "stubborn", "fake ready", "", connectedEvents({ "DISCONNECTED" }) },
+        Scenario { "stop_during_start", "quiet", "fake waiting", "", { "DISCONNECTED" } },
+        Scenario {
+            "certificate_failure", "certfail", "", "", { "RESOLVE", "WAIT", "CERT_VERIFY_FAIL", "DISCONNECTED" } },
+        Scenario { "tun_failure", "tunfail", "", "", { "RESOLVE", "WAIT", "TUN_IFACE_CREATE", "DISCONNECTED" } }),
+    [](auto const& info) { return info.param.title; });
 
 TEST_F(OpenVPNClientSession, logsWhatTheProgramLogsSafelyAndNamesTheServer)
 {
