@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace lumatrel::engine {
@@ -158,9 +159,11 @@ public:
         child_.waitForExit();
         // A program that could not even reach its management socket, unasked, reported nothing.
         if (!managementConnected_ && !terminating_) {
-            return { true,
-                "openvpn ended before it connected to its management socket (status "
-                    + std::to_string(child_.exitStatus()) + ")" };
+            int const exit = child_.exitStatus();
+            std::string const how = WIFEXITED(exit) ? "with code " + std::to_string(WEXITSTATUS(exit))
+                : WIFSIGNALED(exit)                 ? "by signal " + std::to_string(WTERMSIG(exit))
+                                                    : "";
+            return { true, setup_.settings.program + " ended " + how + " before it reached its management socket" };
         }
         emitEvent(ManagementTranslator::makeEvent("DISCONNECTED"));
         return status;
@@ -199,7 +202,11 @@ private:
         Descriptor reader(configPipe[0]);
         Descriptor writer(configPipe[1]);
         std::string const& profile = setup_.profile;
-        if (fcntl(writer.get(), F_SETPIPE_SZ, configPipeSize) < static_cast<int>(profile.size())) {
+        int capacity = fcntl(writer.get(), F_GETPIPE_SZ);
+        if (capacity < static_cast<int>(profile.size())) {
+            capacity = fcntl(writer.get(), F_SETPIPE_SZ, configPipeSize);
+        }
+        if (capacity < static_cast<int>(profile.size())) {
             error = "profile too large for its pipe";
             return false;
         }

@@ -7,9 +7,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -148,6 +151,35 @@ protected:
         return !evaluated.error && !client_->provide_creds({ user, pass, true, true }).error;
     }
 
+    // Neither the openvpn child's command line and environment nor any file holds them.
+    void expectCredentialsOnlyInMemory()
+    {
+        std::istringstream pids(run("ip netns pids " + name + "-c"));
+        int childrenSeen = 0;
+        for (std::string pid; pids >> pid;) {
+            std::string const commandLine = readFile("/proc/" + pid + "/cmdline");
+            if (commandLine.find("--management-client") == std::string::npos) {
+                continue;
+            }
+            ++childrenSeen;
+            EXPECT_EQ(commandLine.find(password), std::string::npos);
+            EXPECT_EQ(commandLine.find(username), std::string::npos);
+            EXPECT_EQ(readFile("/proc/" + pid + "/environ"), "");
+        }
+        EXPECT_EQ(childrenSeen, 1);
+        int status = 0;
+        run("grep -rqF -- '" + username + "' " + folder + "/run", &status);
+        EXPECT_NE(WEXITSTATUS(status), 0) << "the user name is in a file of the runtime folder";
+    }
+
+    static std::string readFile(std::string const& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream content;
+        content << file.rdbuf();
+        return content.str();
+    }
+
     static std::string name;
     static std::string folder;
     static std::string skipReason;
@@ -185,6 +217,7 @@ TEST_P(EngineEndToEnd, carriesTrafficThroughTheTunnel)
         EXPECT_GT(after.bytesIn, before.bytesIn + 250);
         EXPECT_GT(after.bytesOut, before.bytesOut + 250);
         EXPECT_GE(after.lastPacketReceived, 0);
+        expectCredentialsOnlyInMemory();
     }
     client_->stop();
     session.join();
