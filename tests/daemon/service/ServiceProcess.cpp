@@ -49,6 +49,11 @@ bool ServiceProcess::waitUntilListening()
 int ServiceProcess::terminate()
 {
     ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+    return waitForExit();
+}
+
+int ServiceProcess::waitForExit()
+{
     if (!m_process.waitForFinished(30000) || m_process.exitStatus() != QProcess::NormalExit) {
         return -1;
     }

@@ -18,6 +18,8 @@ public:
     bool waitUntilListening();
     // Sends SIGTERM and returns the exit code (-1 when it crashed or did not end).
     int terminate();
+    // Waits for the service to end on its own and returns the exit code (-1 as above).
+    int waitForExit();
 
     qint64 pid() const { return m_process.processId(); }
     // The openvpn children of the service that are still alive.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -312,6 +313,34 @@ TEST_F(LumatreldServiceTest, TerminationMidSessionLeavesNoChild)
         s_testbed->runInClient({ QStringLiteral("ip"), QStringLiteral("-o"), QStringLiteral("link") }, &exitCode)
             .indexOf(QStringLiteral("tun"))
         < 0);
+}
+
+TEST_F(LumatreldServiceTest, ASessionThatWillNotEndIsReplacedWithinTheStopBound)
+{
+    startService();
+    Client& client = connectedClient();
+    NotificationTrace& trace = *client.trace;
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-a"), s_testbed->profile()));
+    ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs).isEmpty());
+    QList<qint64> const stuck = m_service->openvpnChildren();
+    ASSERT_EQ(stuck.size(), 1);
+    // A stopped child ignores the polite end of its session; the engine's stop bound must kill it.
+    ::kill(static_cast<pid_t>(stuck.first()), SIGSTOP);
+
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-b"), s_testbed->profile()));
+    int const replacedAt = trace.lines().indexOf(
+        trace.waitFor(QStringLiteral("VPN_INFORMATION uid=uid-b"), sessionTimeoutMs, trace.lines().size()));
+    ASSERT_GE(replacedAt, 0) << qPrintable(trace.lines().join('\n'));
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs, replacedAt).isEmpty());
+    EXPECT_FALSE(QDir(QStringLiteral("/proc/%1").arg(stuck.first())).exists());
+    EXPECT_EQ(m_service->openvpnChildren().size(), 1);
+}
+
+TEST_F(LumatreldServiceTest, SocketSuffixMustBeAPlainWord)
+{
+    ServiceProcess service(s_testbed->clientNamespace(), QStringLiteral("/../x"), QStringLiteral("C.UTF-8"));
+    EXPECT_EQ(service.waitForExit(), 1) << qPrintable(service.output());
+    EXPECT_FALSE(service.output().contains(QStringLiteral("Initialized")));
 }
 
 TEST_F(LumatreldServiceTest, TextsFollowTheSystemLanguage)
