@@ -71,9 +71,9 @@ int main(int argc, char** argv)
     int const runs = std::max(1, std::atoi(argv[4]));
     OpenVPNClientBase::init_process();
     for (int argument = 5; argument < argc; ++argument) {
-        std::string const spec = argv[argument];
-        std::string const label = spec.substr(0, spec.find('='));
-        std::ifstream file(spec.substr(spec.find('=') + 1));
+        std::string const labelledFile = argv[argument];
+        std::string const label = labelledFile.substr(0, labelledFile.find('='));
+        std::ifstream file(labelledFile.substr(labelledFile.find('=') + 1));
         std::stringstream profile;
         profile << file.rdbuf();
 
