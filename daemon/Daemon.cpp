@@ -3,6 +3,7 @@
 #include "DaemonImpl.h"
 #include "LoggerManager.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTranslator>
@@ -42,8 +43,8 @@ void Daemon::daemonInitialized(QStringList /*args*/)
     QString const socketSuffix = optionValue(socketSuffixOption);
     static QRegularExpression const plainWord(QStringLiteral("^[A-Za-z0-9_-]{0,64}$"));
     if (!plainWord.match(socketSuffix).hasMatch()) {
-        std::fprintf(stderr, "%s: %s takes letters, digits, '-' and '_' only\n", qPrintable(applicationName()),
-            qPrintable(socketSuffixOption));
+        std::fprintf(stderr, "%s: %s takes letters, digits, '-' and '_' only\n",
+            qPrintable(QFileInfo(applicationFilePath()).fileName()), qPrintable(socketSuffixOption));
         exit(1);
         return;
     }
