@@ -332,8 +332,17 @@ TEST_F(LumatreldServiceTest, ASessionThatWillNotEndIsReplacedWithinTheStopBound)
         trace.waitFor(QStringLiteral("VPN_INFORMATION uid=uid-b"), sessionTimeoutMs, trace.lines().size()));
     ASSERT_GE(replacedAt, 0) << qPrintable(trace.lines().join('\n'));
     EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs, replacedAt).isEmpty());
+    // The stuck child is killed once the stop bound has passed, whichever thread waits for it.
+    QDeadlineTimer deadline(sessionTimeoutMs);
+    while (QDir(QStringLiteral("/proc/%1").arg(stuck.first())).exists() && !deadline.hasExpired()) {
+        QTest::qWait(100);
+    }
     EXPECT_FALSE(QDir(QStringLiteral("/proc/%1").arg(stuck.first())).exists());
     EXPECT_EQ(m_service->openvpnChildren().size(), 1);
+    // And the service still answers.
+    int const beforeLogin = trace.lines().size();
+    client.endpoint->sendLogin();
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("READY"), sessionTimeoutMs, beforeLogin).isEmpty());
 }
 
 TEST_F(LumatreldServiceTest, SocketSuffixMustBeAPlainWord)
