@@ -407,7 +407,7 @@ TEST(OpenVPNHandlerLifetime, AReleasedDriverIsLeftAloneWhenItsSessionEnds)
 class OpenVPNHandlerStatisticsTest : public OpenVPNHandlerTest
 {
 protected:
-    void SetUp() override { build(20ms, 20ms); }
+    void SetUp() override { build(100ms, 20ms); }
 
     // Works on a log snapshot, so it can run inside ChainLog::waitFor.
     static long long total(std::vector<ChainCall> const& calls, bool received)

@@ -1,0 +1,249 @@
+// The Qt bridge: the text of every code in the English and Russian catalogues, the signal and
+// the log line each code gives, and delivery of its signals to the main thread.
+#include "ChainRecorder.h"
+#include "LoggerManager.h"
+#include "OpenVPNManager.h"
+#include "QtDaemonHandler.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+namespace {
+
+// English source texts as the English catalogue renders them, and the Russian ones; %1 is the name.
+struct TextRow
+{
+    int code;
+    char const* english;
+    char const* russian;
+};
+
+std::vector<TextRow> const texts {
+    { 0, "", "" },
+    { 1, "Cannot connect to the local service", "Не удаётся соединиться с сервисом" },
+    { 2, "Not authorized to connect to VPN service", "Провайдер отключён" },
+    { 3, "Cannot validate the configuration", "Ошибка проверки конфигурации" },
+    { 4, "Cannot validate the credentials", "Ошибка проверки учётных данных" },
+    { 5, "Configuration requires subscription", "Конфигурация требует действительной подписки" },
+    { 6, "Cannot validate the account", "Ошибка проверки аккаунта" },
+    { 7, "Error setting up TUN/TAP interface", "Ошибка при настройке tun/tap интерфейса" },
+    { 8, "TUN/TAP interface is disabled", "Tun/tap интерфейс отключён" },
+    { 9, "Cannot connect to VPN", "Невозможно подключиться к VPN" },
+    { 10, "Reconnecting to Office", "Повторное подключение к Office" },
+    { 11, "Cannot install VPN Kill Switch", "Ошибка инициализации функции экстренного отключения от интернета" },
+    { 12, "VPN Kill Switch installed", "Функция экстренного отключения от интернета инициализирована" },
+    { 13, "VPN Kill Switch removed", "Функция экстренного отключения от интернета удалена" },
+    { 14, "Cannot setting up TUN/TAP interface, reinstalling it",
+        "Ошибка при настройке tun/tap интерфейса, переустановка драйвера" },
+    { 15, "Cannot patch resolv.conf", "Ошибка обновления resolv.conf" },
+    { 16, "resolv.conf patched", "resolv.conf обновлён" },
+    { 17, "Cannot restore resolv.conf", "Ошибка восстановления resolv.conf" },
+    { 18, "resolv.conf restored", "resolv.conf восстановлен" },
+    { 19, "Unknown VPN status", "Неизвестный статус" },
+    { 20, "Verifying account", "Проверка аккаунта" },
+    { 21, "Connecting to Office", "Подключение к Office" },
+    { 22, "Connected to Office", "Соединение с Office установлено" },
+    { 23, "Disconnecting from Office", "Отключение от Office" },
+    { 24, "Disconnected from Office", "Соединение с Office закрыто" },
+    { 25, "Reconnecting to Office", "Повторное подключение к Office" },
+    { 26, "Resolving host", "Поиск сервера" },
+    { 27, "Waiting", "Ожидание ответа" },
+    { 28, "Waiting for the proxy", "Ожидание ответа прокси" },
+    { 29, "Retrieving configuration", "Получение конфигурации" },
+    { 30, "Assigning IP address", "Получение IP адреса" },
+    { 31, "Adding routes", "Обновление таблицы маршрутизации" },
+    { 32, "Pausing", "Приостановка" },
+    { 33, "Resuming", "Возобновление" },
+    { 34, "Relaying", "Ретрансляция" },
+    { 35, "Unknown VPN error", "Неизвестная ошибка" },
+    { 36, "General authentication error", "Ошибка аутентификации" },
+    { 37, "Peer certificate verification failure", "Ошибка проверки сертификата" },
+    { 38, "Peer cannot handshake at our minimum required TLS version", "Несовместимая версия TLS" },
+    { 39, "HALT message from server received", "Получено HALT сообщение от сервера" },
+    { 40, "Connection failed to establish within given time", "Таймаут при установки соединения" },
+    { 41, "Disconnected due to inactive timer", "Таймаут неактивности" },
+    { 42, "Error processing dynamic challenge", "Ошибка обработки динамического запроса" },
+    { 43, "HTTP proxy needs credentials", "HTTP прокси требует учётные данные" },
+    { 44, "HTTP proxy error", "Ошибка HTTP прокси" },
+    { 45, "Error setting up TUN/TAP interface", "Ошибка при настройке tun/tap интерфейса" },
+    { 46, "Error creating TUN/TAP interface", "Ошибка создания tun/tap интерфейса" },
+    { 47, "TUN/TAP interface is disabled", "Tun/tap интерфейс отключён" },
+    { 48, "Error accessing to PKI certificate or key", "Ошибка доступа к сертификату или ключу" },
+    { 49, "Error accessing to PKI certificate or key", "Ошибка доступа к сертификату или ключу" },
+    { 50, "RELAY error", "Ошибка ретрансляции" },
+    { 51, "", "" },
+    { -1, "", "" },
+};
+
+// Loads the catalogue the way the service does: the locale's own, else the plain English one.
+class InstalledCatalogue
+{
+public:
+    explicit InstalledCatalogue(QString const& localeName)
+    {
+        QString const language = QLocale(localeName).bcp47Name();
+        loaded = m_translator.load(QStringLiteral(":/vpnlibrary_%1.qm").arg(language))
+            || m_translator.load(QStringLiteral(":/vpnlibrary.qm"));
+        QCoreApplication::installTranslator(&m_translator);
+    }
+    ~InstalledCatalogue() { QCoreApplication::removeTranslator(&m_translator); }
+
+    bool loaded = false;
+
+private:
+    QTranslator m_translator;
+};
+
+std::shared_ptr<QtDaemonHandler> connectedBridge()
+{
+    auto bridge = std::make_shared<QtDaemonHandler>();
+    bridge->handleConnectToVPN("uid-7", "Office", "user", "secret", "profile");
+    return bridge;
+}
+
+QString todaysLog()
+{
+    QFile file(QDir(LoggerManager::logFolders().first())
+                   .filePath(QStringLiteral("%1.%2.log")
+                                 .arg(LoggerManager::fileName,
+                                     QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd")))));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(QtDaemonHandler, TextsFollowTheLocalesCatalogue)
+{
+    struct LocaleCase
+    {
+        char const* locale;
+        bool russian;
+    };
+    for (auto const& locale :
+        { LocaleCase { "ru_RU", true }, LocaleCase { "en_US", false }, LocaleCase { "de_DE", false } }) {
+        SCOPED_TRACE(locale.locale);
+        InstalledCatalogue catalogue(QString::fromLatin1(locale.locale));
+        ASSERT_TRUE(catalogue.loaded);
+        auto bridge = connectedBridge();
+        for (auto const& row : texts) {
+            EXPECT_EQ(bridge->localizeNotification(static_cast<VPNNotification>(row.code)),
+                QString::fromUtf8(locale.russian ? row.russian : row.english))
+                << row.code;
+        }
+    }
+}
+
+TEST(QtDaemonHandler, TheUnusedCatalogueEntryIsTranslated)
+{
+    InstalledCatalogue catalogue(QStringLiteral("ru_RU"));
+    EXPECT_EQ(QCoreApplication::translate("QtDaemonHandler", "Reconnect to %1 in %2 seconds"),
+        QString::fromUtf8("Повторное подключение к %1 через %2 секунд"));
+}
+
+TEST(QtDaemonHandler, EachCodeRaisesItsSignalAndLogLine)
+{
+    InstalledCatalogue catalogue(QStringLiteral("en_US"));
+    auto bridge = connectedBridge();
+    QSignalSpy log(bridge.get(), &QtDaemonHandler::vpnLog);
+    QSignalSpy message(bridge.get(), &QtDaemonHandler::vpnMessage);
+    QSignalSpy error(bridge.get(), &QtDaemonHandler::vpnError);
+    QSignalSpy connecting(bridge.get(), &QtDaemonHandler::vpnConnecting);
+    QSignalSpy connected(bridge.get(), &QtDaemonHandler::vpnConnected);
+    QSignalSpy disconnecting(bridge.get(), &QtDaemonHandler::vpnDisconnecting);
+    QSignalSpy disconnected(bridge.get(), &QtDaemonHandler::vpnDisconnected);
+    QList<QSignalSpy*> const spies { &log, &message, &error, &connecting, &connected, &disconnecting, &disconnected };
+
+    struct Row
+    {
+        int code;
+        bool isError;
+        std::string message;
+        QSignalSpy* spy;
+        QString logLine; // expected in the log, after the time
+        QString text; // the text the signal carries
+    };
+    std::vector<Row> const rows {
+        { 4, true, " AUTH_FAILED: bad password\n", &error,
+            "[VPN ERROR] Cannot validate the credentials AUTH_FAILED: bad password",
+            "Cannot validate the credentials" },
+        { 0, false, "  \t a library line \n", &log, "[VPN INFO] a library line", "" },
+        { 21, false, "", &connecting, "[VPN STATUS] Connecting to Office", "" },
+        { 22, false, "", &connected, "[VPN STATUS] Connected to Office", "" },
+        { 23, false, "", &disconnecting, "[VPN STATUS] Disconnecting from Office", "" },
+        { 24, false, "", &disconnected, "[VPN STATUS] Disconnected from Office", "" },
+        { 10, false, "", &message, "[VPN MESSAGE] Reconnecting to Office ", "Reconnecting to Office" },
+        { 9, false, "held back", &message, "[VPN MESSAGE] Cannot connect to VPN held back", "Cannot connect to VPN" },
+        { 51, false, "odd", &message, "[VPN MESSAGE]  odd", "" },
+        { -1, true, "odd", &error, "[VPN ERROR]  odd", "" },
+        { 22, true, "as error", &error, "[VPN ERROR] Connected to Office as error", "Connected to Office" },
+    };
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.code);
+        for (auto* spy : spies) {
+            spy->clear();
+        }
+        auto const code = static_cast<VPNNotification>(row.code);
+        auto const result = row.isError ? bridge->handleVPNError(code, row.message)
+                                        : bridge->handleVPNNotification(code, row.message);
+        EXPECT_EQ(result, OpenVPNHandlerResult::Stop);
+        for (auto* spy : spies) {
+            EXPECT_EQ(spy->count(), spy == row.spy ? 1 : 0);
+        }
+        QList<QVariant> const arguments = row.spy->value(0);
+        EXPECT_EQ(arguments.value(0).toString(), QStringLiteral("uid-7"));
+        if (arguments.size() == 3) {
+            EXPECT_EQ(arguments.value(1).value<VPNNotification>(), code);
+            EXPECT_EQ(arguments.value(2).toString(), row.text);
+        }
+        EXPECT_TRUE(todaysLog().contains(row.logLine + "\n")) << row.logLine.toStdString();
+    }
+}
+
+TEST(QtDaemonHandler, StatisticsAndTheServerAddressAreRaisedWithoutALogLine)
+{
+    auto bridge = connectedBridge();
+    QSignalSpy statistics(bridge.get(), &QtDaemonHandler::vpnStatistics);
+    QSignalSpy information(bridge.get(), &QtDaemonHandler::vpnInformation);
+    QString const before = todaysLog();
+    EXPECT_EQ(bridge->handleVPNStatistics(5000000000LL, 7), OpenVPNHandlerResult::Stop);
+    bridge->handleVPNServerIP("192.0.2.10");
+    ASSERT_EQ(statistics.count(), 1);
+    EXPECT_EQ(statistics.value(0), (QList<QVariant> { "uid-7", qulonglong(5000000000ULL), qulonglong(7) }));
+    ASSERT_EQ(information.count(), 1);
+    EXPECT_EQ(information.value(0), (QList<QVariant> { "uid-7", "192.0.2.10" }));
+    EXPECT_EQ(todaysLog(), before);
+}
+
+TEST(QtDaemonHandler, SignalsFromTheWorkerReachTheMainThreadQueued)
+{
+    InstalledCatalogue catalogue(QStringLiteral("ru_RU"));
+    auto engine = std::make_shared<OpenVPNManager>();
+    auto bridge = std::make_shared<QtDaemonHandler>();
+    auto driverSide = std::make_shared<RecordingHandler>("driver", std::make_shared<ChainLog>());
+    engine->registerHandler(bridge);
+    engine->registerHandler(driverSide);
+
+    QObject receiver;
+    QStringList received;
+    QObject::connect(
+        bridge.get(), &QtDaemonHandler::vpnError, &receiver, [&](QString uid, VPNNotification code, QString text) {
+            EXPECT_EQ(QThread::currentThread(), receiver.thread());
+            received << QStringLiteral("%1 %2 %3").arg(uid).arg(static_cast<int>(code)).arg(text);
+        });
+    QObject::connect(bridge.get(), &QtDaemonHandler::vpnDisconnected, &receiver,
+        [&](QString uid) { received << QStringLiteral("%1 disconnected").arg(uid); });
+
+    engine->connectToVPN("uid-8", "Дом", "", "", "profile", OpenVPNHandlerIndex::First);
+    driverSide->generateVPNError(VPNNotification::ConnectionFailed, "refused");
+    driverSide->generateVPNNotification(VPNNotification::Disconnected, "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 20000));
+    EXPECT_EQ(received,
+        (QStringList {
+            QString::fromUtf8("uid-8 9 Невозможно подключиться к VPN"), QStringLiteral("uid-8 disconnected") }));
+}
+
+} // namespace
