@@ -263,13 +263,14 @@ TEST_F(OpenVPNManagerTest, AnEngineReleasedOnItsOwnWorkerEndsWithoutJoiningItsel
     auto handler = add("a");
     std::promise<std::thread::id> releasedOn;
     auto holder = std::make_shared<std::shared_ptr<OpenVPNManager>>(engine);
-    engine.reset();
-    (*holder)->executeCallback(
+    engine->executeCallback(
         [holder, &releasedOn] {
             holder->reset(); // the last owner: the engine ends here, on its worker thread
             releasedOn.set_value(std::this_thread::get_id());
         },
-        0ms);
+        1000ms);
+    engine.reset();
+    clock->advance(1000ms);
     auto future = releasedOn.get_future();
     ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
     EXPECT_NE(future.get(), std::this_thread::get_id());
