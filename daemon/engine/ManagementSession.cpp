@@ -133,7 +133,7 @@ public:
         , counters_(counters)
         , onEvent_(onEvent)
         , onLog_(onLog)
-        , translator_(setup.infoEvents)
+        , translator_(setup.infoEvents, setup.remotes)
     {
     }
 
@@ -224,11 +224,12 @@ private:
         }
         writer.reset();
 
-        // The options after the profile win over anything in it.
-        std::vector<std::string> const arguments = { "--config", "/dev/fd/3", "--nobind", "--auth-retry", "none",
-            "--verb", "3", "--script-security", "1", "--disable-dco", "--setenv", "IV_GUI_VER", setup_.guiVersion,
-            "--management", folder_.socketPath(), "unix", "--management-client", "--management-hold",
-            "--management-query-passwords", "--management-query-remote" };
+        // The options after the profile win over anything in it. No remote query: the program
+        // would wait out a whole second for each answer; the server's name comes from the profile.
+        std::vector<std::string> const arguments
+            = { "--config", "/dev/fd/3", "--nobind", "--auth-retry", "none", "--verb", "3", "--script-security", "1",
+                  "--disable-dco", "--setenv", "IV_GUI_VER", setup_.guiVersion, "--management", folder_.socketPath(),
+                  "unix", "--management-client", "--management-hold", "--management-query-passwords" };
         return child_.start(setup_.settings.program, arguments, reader.get(), error);
     }
 

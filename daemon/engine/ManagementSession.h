@@ -3,9 +3,11 @@
 #pragma once
 
 #include "ClientTypes.h"
+#include "ProfileRemote.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lumatrel::engine {
 
@@ -16,6 +18,7 @@ struct SessionSetup
 {
     EngineSettings settings;
     std::string profile; // sanitised
+    std::vector<ProfileRemote> remotes; // the profile's servers, in profile order
     std::string guiVersion;
     bool infoEvents = true;
     std::string username;

@@ -85,8 +85,9 @@ Event ManagementTranslator::makeEvent(std::string const& name, std::string const
     return event;
 }
 
-ManagementTranslator::ManagementTranslator(bool infoEvents)
+ManagementTranslator::ManagementTranslator(bool infoEvents, std::vector<ProfileRemote> remotes)
     : infoEvents_(infoEvents)
+    , remoteHosts_(std::move(remotes))
 {
 }
 
@@ -113,8 +114,6 @@ std::vector<ManagementAction> ManagementTranslator::translate(std::string const&
         logLine(body, actions);
     } else if (kind == "FATAL") {
         fatal(body, actions);
-    } else if (kind == "REMOTE") {
-        remote(body, actions);
     } else if (kind == "BYTECOUNT") {
         byteCount(body, actions);
     } else if (kind == "INFOMSG") {
@@ -247,7 +246,11 @@ void ManagementTranslator::logLine(std::string const& body, std::vector<Manageme
 
     // "<proto> link remote: [AF_INET]<ip>:<port>": the address the session actually uses.
     auto const marker = text.find(" link remote: [AF_INET");
-    if (marker == std::string::npos || connectingLineSent_) {
+    if (marker == std::string::npos) {
+        return;
+    }
+    beginAttempt();
+    if (connectingLineSent_) {
         return;
     }
     std::string protocol = text.substr(0, marker);
@@ -273,7 +276,7 @@ void ManagementTranslator::logLine(std::string const& body, std::vector<Manageme
         return;
     }
     connectingLineSent_ = true;
-    std::string const host = remoteHost_.empty() ? address : remoteHost_;
+    std::string const host = remoteHosts_.hostFor(address, port, protocol.substr(0, 3), ipv6);
     actions.push_back({ ManagementAction::Kind::Log, {},
         "Connecting to [" + host + "]:" + port + " (" + address + ") via " + protocol });
 }
@@ -283,19 +286,6 @@ void ManagementTranslator::fatal(std::string const& body, std::vector<Management
     bool const tunDevice = contains(body, "TUN/TAP") || contains(body, "TUNSETIFF") || contains(body, "tun device")
         || contains(body, "/dev/net/tun");
     emit(actions, makeEvent(tunDevice ? "TUN_IFACE_CREATE" : "CLIENT_SETUP", body.substr(0, maxLogLength)));
-}
-
-void ManagementTranslator::remote(std::string const& body, std::vector<ManagementAction>& actions)
-{
-    // host,port,protocol: the host as the profile names it.
-    auto const fields = splitFields(body, 3);
-    if (fields.size() < 3 || fields[0].empty()) {
-        malformed(actions);
-        return;
-    }
-    beginAttempt();
-    remoteHost_ = fields[0];
-    actions.push_back({ ManagementAction::Kind::Send, {}, "remote ACCEPT" });
 }
 
 void ManagementTranslator::byteCount(std::string const& body, std::vector<ManagementAction>& actions)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ClientTypes.h"
+#include "RemoteHostMatcher.h"
 
 #include <cstdint>
 #include <string>
@@ -40,7 +41,8 @@ public:
     static std::string quote(std::string const& value);
     static Event makeEvent(std::string const& name, std::string const& info = std::string());
 
-    explicit ManagementTranslator(bool infoEvents = true);
+    // remotes: the profile's servers, to name the one the program connects to.
+    explicit ManagementTranslator(bool infoEvents = true, std::vector<ProfileRemote> remotes = {});
 
     // A stop asked by the user: the program's own exit is then reported as nothing more.
     void stopRequested() { stopRequested_ = true; }
@@ -52,19 +54,18 @@ private:
     void password(std::string const& body, std::vector<ManagementAction>& actions);
     void logLine(std::string const& body, std::vector<ManagementAction>& actions);
     void fatal(std::string const& body, std::vector<ManagementAction>& actions);
-    void remote(std::string const& body, std::vector<ManagementAction>& actions);
     void byteCount(std::string const& body, std::vector<ManagementAction>& actions);
     void emit(std::vector<ManagementAction>& actions, Event const& event);
     void malformed(std::vector<ManagementAction>& actions);
     void beginAttempt();
 
     bool infoEvents_;
+    RemoteHostMatcher remoteHosts_;
     bool stopRequested_ = false;
     bool attemptStarted_ = false;
     bool waitSent_ = false;
     bool connectingLineSent_ = false;
     bool authFailedSent_ = false;
-    std::string remoteHost_;
 };
 
 } // namespace lumatrel::engine

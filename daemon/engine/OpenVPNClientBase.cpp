@@ -50,6 +50,7 @@ public:
     std::mutex mutex; // guards the fields below; never held during a callback
     bool evaluated = false;
     std::string profile;
+    std::vector<ProfileRemote> remotes;
     std::string guiVersion;
     bool infoEvents = false;
     std::string username;
@@ -97,6 +98,7 @@ EvalConfig OpenVPNClientBase::eval_config(Config const& config)
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->evaluated = true;
     state_->profile = std::move(validated.profile);
+    state_->remotes = std::move(validated.remotes);
     state_->guiVersion = config.guiVersion;
     state_->infoEvents = config.info;
     return result;
@@ -125,6 +127,7 @@ Status OpenVPNClientBase::connect()
         }
         setup.settings = state_->settings;
         setup.profile = state_->profile;
+        setup.remotes = state_->remotes;
         setup.guiVersion = state_->guiVersion;
         setup.infoEvents = state_->infoEvents;
         setup.username = state_->username;

@@ -326,6 +326,8 @@ public:
         if (!hasRemote_) {
             return fail("remote");
         }
+        // Remotes outside a connection block take the profile's last port and protocol.
+        appendRemotes(looseRemotes_, profileDefaults_);
         std::string head;
         if (!hasClient_) {
             head += "client\n";
@@ -346,6 +348,7 @@ private:
         }
         result_.valid = false;
         result_.profile.clear();
+        result_.remotes.clear();
         return result_;
     }
 
@@ -364,6 +367,12 @@ private:
         }
         if (name == "remote") {
             hasRemote_ = true;
+            (inConnection ? blockRemotes_ : looseRemotes_)
+                .push_back({ words[0], words.size() > 1 ? words[1] : "", words.size() > 2 ? words[2] : "" });
+        } else if (name == "port" || name == "rport") {
+            (inConnection ? blockDefaults_ : profileDefaults_).port = words[0];
+        } else if (name == "proto") {
+            (inConnection ? blockDefaults_ : profileDefaults_).protocol = words[0];
         } else if (name == "client" || name == "tls-client") {
             hasClient_ = hasClient_ || name == "client";
         } else if (name == "dev") {
@@ -396,6 +405,9 @@ private:
         }
         block_ = name;
         blockText_.clear();
+        // A connection block starts from the port and protocol set so far.
+        blockDefaults_ = profileDefaults_;
+        blockRemotes_.clear();
     }
 
     void continueBlock(std::string const& text, std::string const& line)
@@ -433,6 +445,9 @@ private:
     {
         std::string const name = block_;
         block_.clear();
+        if (name == "connection") {
+            appendRemotes(blockRemotes_, blockDefaults_);
+        }
         if (name == "key" && blockText_.find("ENCRYPTED") != std::string::npos) {
             fail("key"); // no pass phrase can be given to the session
             return;
@@ -443,11 +458,25 @@ private:
         body_ += "<" + name + ">\n" + blockText_ + "</" + name + ">\n";
     }
 
+    void appendRemotes(std::vector<ProfileRemote> const& remotes, ProfileRemote const& defaults)
+    {
+        for (auto remote : remotes) {
+            remote.port = remote.port.empty() ? defaults.port : remote.port;
+            remote.protocol = remote.protocol.empty() ? defaults.protocol : remote.protocol;
+            result_.remotes.push_back(remote);
+        }
+    }
+
     bool disableClientCert_;
     ValidatedProfile result_;
     std::string body_;
     std::string block_;
     std::string blockText_;
+    // Only port and protocol are used: what a remote without its own takes.
+    ProfileRemote profileDefaults_ { "", "1194", "udp" };
+    ProfileRemote blockDefaults_;
+    std::vector<ProfileRemote> looseRemotes_;
+    std::vector<ProfileRemote> blockRemotes_;
     bool hasRemote_ = false;
     bool hasClient_ = false;
     bool hasDev_ = false;

@@ -4,7 +4,10 @@
 // the allow-list is refused, so a new or unknown directive fails closed.
 #pragma once
 
+#include "ProfileRemote.h"
+
 #include <string>
+#include <vector>
 
 namespace lumatrel::engine {
 
@@ -14,6 +17,7 @@ struct ValidatedProfile
     std::string offendingDirective; // the directive's name only: values may be secret
     std::string profile; // every word re-quoted, so the program reads exactly what was checked
     bool wantsCredentials = false; // the profile asks for a user name and password
+    std::vector<ProfileRemote> remotes; // every "remote", in profile order
 };
 
 class ProfileValidator

@@ -105,16 +105,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, Translation,
             { "event INFO [WEB_AUTH::https://example.test]" } },
         Case { "log lines", { ">LOG:1,I,text, with commas", ">LOG:1,I,MANAGEMENT: Client connected", ">LOG:1,I,a\rb" },
             { "log text, with commas", "log a" } },
-        Case { "connecting line, once per attempt, with the profile's host",
-            { ">REMOTE:vpn.example.test,1194,udp", ">LOG:1,I,UDPv4 link remote: [AF_INET]192.0.2.7:1194",
+        Case { "connecting line, once per attempt",
+            { ">LOG:1,I,UDPv4 link remote: [AF_INET]192.0.2.7:1194",
                 ">LOG:1,I,UDPv4 link remote: [AF_INET]192.0.2.7:1194", ">STATE:1,RECONNECTING,x,,,,,,",
                 ">LOG:1,I,TCPv6_CLIENT link remote: [AF_INET6]2001:db8::7:443",
                 ">LOG:1,I,UDP link remote: [AF_INET6]2001:db8::7:1194" },
-            { "send remote ACCEPT", "log UDPv4 link remote: [AF_INET]192.0.2.7:1194",
-                "log Connecting to [vpn.example.test]:1194 (192.0.2.7) via UDPv4",
+            { "log UDPv4 link remote: [AF_INET]192.0.2.7:1194",
+                "log Connecting to [192.0.2.7]:1194 (192.0.2.7) via UDPv4",
                 "log UDPv4 link remote: [AF_INET]192.0.2.7:1194", "event RECONNECTING [x]",
                 "log TCPv6_CLIENT link remote: [AF_INET6]2001:db8::7:443",
-                "log Connecting to [vpn.example.test]:443 (2001:db8::7) via TCPv6",
+                "log Connecting to [2001:db8::7]:443 (2001:db8::7) via TCPv6",
                 "log UDP link remote: [AF_INET6]2001:db8::7:1194" } },
         Case { "byte counts", { ">BYTECOUNT:1200,340" }, { "bytes 1200 340" } },
         Case { "malformed lines are skipped",
@@ -130,6 +130,61 @@ INSTANTIATE_TEST_SUITE_P(Lines, Translation,
         }
         return name;
     });
+
+// The profile's servers, the line the program logs, and the host named in brackets. The address
+// in round brackets is always the one the program reports.
+struct ServerCase
+{
+    std::string title;
+    std::vector<ProfileRemote> remotes;
+    std::string linkLine;
+    std::string host;
+};
+
+class ServerName : public ::testing::TestWithParam<ServerCase>
+{
+};
+
+TEST_P(ServerName, comesFromTheProfileOnlyWhereItIsCertain)
+{
+    ManagementTranslator translator(true, GetParam().remotes);
+    auto const actions = feed(translator, { ">LOG:1,I," + GetParam().linkLine });
+    ASSERT_EQ(actions.size(), 2u);
+    std::string const address = GetParam().linkLine.substr(GetParam().linkLine.find(']') + 1);
+    std::string const ip = address.substr(0, address.rfind(':'));
+    std::string const port = address.substr(address.rfind(':') + 1);
+    std::string const protocol = GetParam().linkLine.substr(0, 5);
+    EXPECT_EQ(actions[1], "log Connecting to [" + GetParam().host + "]:" + port + " (" + ip + ") via " + protocol);
+}
+
+std::string const udpLink = "UDPv4 link remote: [AF_INET]192.0.2.7:1194";
+std::string const tcpLink = "TCPv4_CLIENT link remote: [AF_INET]192.0.2.7:443";
+std::string const udp6Link = "UDPv6 link remote: [AF_INET6]2001:db8::7:1194";
+
+INSTANTIATE_TEST_SUITE_P(Remotes, ServerName,
+    ::testing::Values(ServerCase { "no_remotes", {}, udpLink, "192.0.2.7" },
+        ServerCase { "the_only_name", { { "vpn.example.test", "1194", "udp" } }, udpLink, "vpn.example.test" },
+        ServerCase { "the_literal_before_a_name",
+            { { "vpn.example.test", "1194", "udp" }, { "192.0.2.7", "1194", "udp" } }, udpLink, "192.0.2.7" },
+        ServerCase { "an_ipv6_literal_as_written",
+            { { "vpn.example.test", "1194", "udp6" }, { "2001:DB8:0::7", "1194", "udp" } }, udp6Link, "2001:DB8:0::7" },
+        ServerCase { "another_literal_leaves_the_name",
+            { { "192.0.2.9", "1194", "udp" }, { "vpn.example.test", "1194", "udp" } }, udpLink, "vpn.example.test" },
+        ServerCase { "a_literal_with_another_port",
+            { { "192.0.2.7", "1195", "udp" }, { "vpn.example.test", "1194", "udp" } }, udpLink, "vpn.example.test" },
+        ServerCase { "two_names_fit", { { "a.example.test", "1194", "udp" }, { "b.example.test", "1194", "udp4" } },
+            udpLink, "192.0.2.7" },
+        ServerCase { "one_name_listed_twice",
+            { { "a.example.test", "1194", "udp" }, { "a.example.test", "1194", "udp" } }, udpLink, "a.example.test" },
+        ServerCase { "names_on_other_ports_or_protocols",
+            { { "a.example.test", "1195", "udp" }, { "b.example.test", "1194", "tcp" },
+                { "c.example.test", "1194", "udp6" } },
+            udpLink, "192.0.2.7" },
+        ServerCase { "the_name_for_tcp",
+            { { "a.example.test", "1194", "udp" }, { "b.example.test", "443", "tcp-client" },
+                { "c.example.test", "443", "udp" } },
+            tcpLink, "b.example.test" }),
+    [](auto const& info) { return info.param.title; });
 
 TEST(ManagementTranslator, staysQuietAboutItsOwnStopAndLeavesInformationOutWhenNotWanted)
 {

@@ -120,6 +120,29 @@ TEST(ProfileValidator, writesASanitisedProfile)
         "<ca>\nPEM\n</ca>\n");
 }
 
+TEST(ProfileValidator, listsTheServersWithThePortAndProtocolEachOneUses)
+{
+    // Loose remotes take the last port and protocol of the profile; a connection block takes
+    // those set before it, then its own.
+    ValidatedProfile const result = ProfileValidator::validate("client\ndev tun\nremote a.test\n"
+                                                               "<connection>\nremote b.test\n</connection>\n"
+                                                               "<connection>\nremote c.test 443\nproto tcp-client\n"
+                                                               "</connection>\n"
+                                                               "remote 192.0.2.7 1195 tcp4\nport 1300\nproto udp6\n"
+                                                               "<connection>\nrport 1400\nremote d.test\n"
+                                                               "</connection>\n",
+        false);
+    ASSERT_TRUE(result.valid);
+    std::vector<std::string> remotes;
+    for (auto const& remote : result.remotes) {
+        remotes.push_back(remote.host + " " + remote.port + " " + remote.protocol);
+    }
+    EXPECT_EQ(remotes,
+        (std::vector<std::string> { "b.test 1194 udp", "c.test 443 tcp-client", "d.test 1400 udp6", "a.test 1300 udp6",
+            "192.0.2.7 1195 tcp4" }));
+    EXPECT_TRUE(ProfileValidator::validate("remote a.test\nup /bin/sh\n", false).remotes.empty());
+}
+
 TEST(ProfileValidator, quotesWordsSoTheProgramReadsExactlyWhatWasChecked)
 {
     ValidatedProfile const result

@@ -16,10 +16,11 @@ PASSWORD = 'pa ss"w\\ord'
 
 
 class Management:
-    def __init__(self, path):
+    def __init__(self, path, obeys_sigterm):
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         self.sock.connect(path)
         self.buffer = b""
+        self.obeys_sigterm = obeys_sigterm
 
     def send(self, line):
         self.sock.sendall(line.encode() + b"\n")
@@ -31,7 +32,12 @@ class Management:
                 return None
             self.buffer += chunk
         line, self.buffer = self.buffer.split(b"\n", 1)
-        return line.decode()
+        line = line.decode()
+        # As the real program: a signal sent over the socket ends it wherever it stands.
+        if line == "signal SIGTERM" and self.obeys_sigterm:
+            self.state("EXITING", "SIGTERM")
+            sys.exit(0)
+        return line
 
     def expect(self, expected):
         line = self.command()
@@ -69,21 +75,21 @@ def start(m, scenario):
 
 
 def attempt(m, scenario):
-    m.send(">REMOTE:%s.test,1194,udp" % scenario)
-    m.expect("remote ACCEPT")
-    m.state("RESOLVE")
-    m.state("WAIT")
-    m.state("WAIT")
-    m.log("UDPv4 link remote: [AF_INET]192.0.2.7:1194")
+    # The real program asks for the credentials before it resolves and contacts the server.
     m.send(">PASSWORD:Need 'Auth' username/password")
     username = m.command()
     password = m.command()
     prefix_user, prefix_pass = 'username "Auth" ', 'password "Auth" '
-    good = (username.startswith(prefix_user) and password.startswith(prefix_pass)
+    good = (username is not None and password is not None
+            and username.startswith(prefix_user) and password.startswith(prefix_pass)
             and unquote(username[len(prefix_user):]) == USERNAME
             and unquote(password[len(prefix_pass):]) == PASSWORD)
     m.send("SUCCESS: 'Auth' username entered, but not yet verified")
     m.send("SUCCESS: 'Auth' password entered, but not yet verified")
+    m.state("RESOLVE")
+    m.log("UDPv4 link remote: [AF_INET]192.0.2.7:1194")
+    m.state("WAIT")
+    m.state("WAIT")
     return good
 
 
@@ -102,13 +108,9 @@ def ready(m):
 
 
 def wait_for_end(m):
-    while True:
-        line = m.command()
-        if line is None:
-            sys.exit(0)
-        if line == "signal SIGTERM":
-            m.state("EXITING", "SIGTERM")
-            sys.exit(0)
+    while m.command() is not None:
+        pass
+    sys.exit(0)
 
 
 def main():
@@ -122,7 +124,7 @@ def main():
     if scenario == "stubborn":
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
 
-    m = Management(arguments[arguments.index("--management") + 1])
+    m = Management(arguments[arguments.index("--management") + 1], scenario != "stubborn")
     start(m, scenario)
     if scenario == "quiet":
         m.log("fake waiting")
