@@ -68,7 +68,7 @@ OpenVPNHandlerResult OpenVPNHandler::handleConnectToVPN(std::string const&, std:
     std::shared_ptr<IOpenVPNLibraryClient> client;
     try {
         auto self = std::static_pointer_cast<OpenVPNHandler>(shared_from_this());
-        client = m_clientFactory(std::shared_ptr<IOpenVPNClientDelegate>(self, self.get()), tunBuilder);
+        client = m_clientFactory(self, tunBuilder);
 
         lumatrel::engine::Config config;
         config.content = OpenVPNClient::parse_options(configuration);
@@ -136,7 +136,12 @@ void OpenVPNHandler::runSession(std::weak_ptr<OpenVPNHandler> driver, std::share
     // driver, which stops this client.
     bool disconnectReported = false;
     sessionDisconnectReported = &disconnectReported;
-    lumatrel::engine::Status const status = client->connect();
+    lumatrel::engine::Status status;
+    try {
+        status = client->connect();
+    } catch (std::exception const& error) {
+        status = { true, error.what() }; // reported like any failed session, so it still ends disconnected
+    }
     sessionDisconnectReported = nullptr;
 
     auto self = driver.lock();

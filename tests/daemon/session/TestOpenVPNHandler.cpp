@@ -302,6 +302,8 @@ TEST_F(OpenVPNHandlerTest, EverySessionEndsWithOneDisconnected)
             { { Kind::Error, failed }, { Kind::Notification, disconnected } }, "cannot start" },
         { "connect ends without an event", [](ScriptedOpenVPNClient&) { return Status {}; },
             { { Kind::Notification, disconnected } }, "" },
+        { "connect throws", [](ScriptedOpenVPNClient&) -> Status { throw std::runtime_error("no sockets left"); },
+            { { Kind::Error, failed }, { Kind::Notification, disconnected } }, "no sockets left" },
         { "the library reports DISCONNECTED",
             [](ScriptedOpenVPNClient& client) {
                 client.event("DISCONNECTED");
