@@ -1,8 +1,8 @@
 #include "OpenVPNLibraryClient.h"
 
-OpenVPNLibraryClient::OpenVPNLibraryClient(
-    std::shared_ptr<IOpenVPNClientDelegate> const& delegate, std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder)
-    : m_client(std::make_unique<OpenVPNClient>(delegate, tunBuilder))
+OpenVPNLibraryClient::OpenVPNLibraryClient(std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
+    std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder, lumatrel::engine::EngineSettings const& settings)
+    : m_client(std::make_unique<OpenVPNClient>(delegate, tunBuilder, settings))
 {
 }
 

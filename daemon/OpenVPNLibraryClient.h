@@ -9,8 +9,10 @@
 class OpenVPNLibraryClient : public IOpenVPNLibraryClient
 {
 public:
-    OpenVPNLibraryClient(
-        std::shared_ptr<IOpenVPNClientDelegate> const& delegate, std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder);
+    // settings: the openvpn program and the socket folder; tests point them at a stand-in program.
+    OpenVPNLibraryClient(std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
+        std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder,
+        lumatrel::engine::EngineSettings const& settings = lumatrel::engine::EngineSettings::defaults());
 
     lumatrel::engine::EvalConfig eval_config(lumatrel::engine::Config const& config) override;
     lumatrel::engine::Status provide_creds(lumatrel::engine::ProvideCreds const& creds) override;

@@ -1,0 +1,97 @@
+// The service's chain over the real engine and client adapter, with a stand-in openvpn program
+// that plays a scripted management conversation: the address the engine reports reaches the
+// server-address finder, the library's events and errors arrive as the client should hear them.
+#include "OpenVPNLibraryClient.h"
+#include "ServiceChain.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The credentials and the profile the stand-in program expects; its remote host names the script.
+std::string const username = "fake-user";
+std::string const password = "pa ss\"w\\ord";
+
+std::string profileFor(std::string const& script)
+{
+    return "client\ndev tun\nproto udp\nremote " + script + ".test 1194\nauth-user-pass\n<ca>\nCA\n</ca>\n";
+}
+
+class SessionOverEngine : public ::testing::Test
+{
+protected:
+    OpenVPNHandler::ClientFactory factory()
+    {
+        lumatrel::engine::EngineSettings const settings { FAKE_OPENVPN, runtime.path().toStdString() };
+        return [settings](std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
+                   std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder) {
+            return std::make_shared<OpenVPNLibraryClient>(delegate, tunBuilder, settings);
+        };
+    }
+
+    // Whether the words come in this order, others allowed in between.
+    static bool inOrder(QStringList const& heard, QStringList const& words)
+    {
+        int position = 0;
+        for (auto const& word : words) {
+            position = heard.indexOf(word, position);
+            if (position < 0) {
+                return false;
+            }
+            ++position;
+        }
+        return true;
+    }
+
+    QTemporaryDir runtime;
+    ServiceChain chain { factory(), std::chrono::steady_clock::now, 200ms, 100ms };
+};
+
+TEST_F(SessionOverEngine, AGoodSessionReportsItsAddressTrafficAndEnd)
+{
+    chain.connect(profileFor("good"), username, password);
+    // The program counts 1000 bytes in and 400 out; the reports add up to that.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.traffic() == std::make_pair(1000ULL, 400ULL); }, 20000))
+        << chain.said();
+    EXPECT_TRUE(inOrder(chain.heard, { "connecting", "message 26", "address 192.0.2.7", "connected" })) << chain.said();
+    EXPECT_LT(chain.heard.indexOf("connected"), chain.heard.indexOf(QRegularExpression("traffic .*")));
+    EXPECT_EQ(chain.heard.count("connecting"), 1) << chain.said();
+    EXPECT_TRUE(chain.heard.filter("error").isEmpty()) << chain.said();
+
+    chain.disconnect();
+    ASSERT_TRUE(chain.waitToHearLast("disconnected")) << chain.said();
+    chain.drain();
+    QTest::qWait(50);
+    EXPECT_TRUE(inOrder(chain.heard, { "connected", "disconnecting", "disconnected" })) << chain.said();
+    EXPECT_EQ(chain.heard.count("disconnected"), 1) << chain.said();
+}
+
+TEST_F(SessionOverEngine, RefusedCredentialsEndTheSessionWithTheAuthenticationError)
+{
+    chain.connect(profileFor("good"), username, "wrong");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.heard.contains("disconnected"); }, 20000)) << chain.said();
+    chain.drain();
+    QTest::qWait(50);
+    EXPECT_TRUE(inOrder(chain.heard, { "connecting", "error 4", "disconnected" })) << chain.said();
+    EXPECT_EQ(chain.heard.count("disconnected"), 1) << chain.said();
+    EXPECT_FALSE(chain.heard.contains("connected")) << chain.said();
+    // The program's own end may overtake the disconnect command that the error causes; the
+    // filter's announcement of it then comes last, and the dispatcher, which has released the
+    // engine on "disconnected", drops it.
+    QStringList const after = chain.heard.mid(chain.heard.indexOf("disconnected") + 1);
+    EXPECT_TRUE(after.isEmpty() || after == QStringList { "disconnecting" }) << chain.said();
+}
+
+TEST_F(SessionOverEngine, AProfileOutsideTheAllowListIsRefusedBeforeAnyProgramRuns)
+{
+    chain.connect(profileFor("good") + "script-security 2\nup /bin/sh\n", username, password);
+    ASSERT_TRUE(chain.waitToHearLast("disconnected")) << chain.said();
+    EXPECT_EQ(chain.said(), "connecting, error 3, disconnecting, disconnected");
+    EXPECT_TRUE(QDir(runtime.path()).isEmpty());
+}
+
+} // namespace
