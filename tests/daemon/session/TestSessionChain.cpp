@@ -56,7 +56,15 @@ TEST_F(SessionChain, AFailedStartEndsDisconnected)
 {
     clients->session = [](ScriptedOpenVPNClient&) { return lumatrel::engine::Status { true, "cannot start" }; };
     connect();
-    ASSERT_TRUE(hear({ "connecting", "error 9", "disconnected" }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.contains("disconnected"); }, 20000)) << chain.said();
+    chain.drain();
+    QTest::qWait(20);
+    // Whether the filter announces disconnecting depends on whether the disconnect command that
+    // the error causes runs before or after the driver's own end of the session.
+    QStringList states = heard;
+    states.removeAll("disconnecting");
+    EXPECT_EQ(states.join(", ").toStdString(), "connecting, error 9, disconnected");
+    EXPECT_LE(heard.count("disconnecting"), 1);
 }
 
 TEST_F(SessionChain, ABadProfileIsRefusedWithoutEndingTheSession)
