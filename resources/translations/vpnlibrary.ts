@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>DaemonEndpoint</name>
+    <message>
+        <source>Configuration is invalid</source>
+        <translation>There is no active VPN configuration</translation>
+    </message>
+</context>
+<context>
     <name>QtDaemonHandler</name>
     <message>
         <source>Cannot connect to the local service</source>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
+    <name>DaemonEndpoint</name>
+    <message>
+        <source>Configuration is invalid</source>
+        <translation>Нет выбранной VPN конфигурации</translation>
+    </message>
+</context>
+<context>
     <name>QtDaemonHandler</name>
     <message>
         <source>Cannot connect to the local service</source>

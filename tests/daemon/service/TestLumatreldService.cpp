@@ -358,15 +358,23 @@ TEST_F(LumatreldServiceTest, TextsFollowTheSystemLanguage)
     {
         QString language;
         QString credentialsError;
+        QString invalidRecordError;
     };
-    for (Row const& row : { Row { QStringLiteral("ru_RU.UTF-8"), QStringLiteral("Ошибка проверки учётных данных") },
-             Row { QStringLiteral("de_DE.UTF-8"), QStringLiteral("Cannot validate the credentials") } }) {
+    for (Row const& row : { Row { QStringLiteral("ru_RU.UTF-8"), QStringLiteral("Ошибка проверки учётных данных"),
+                                QStringLiteral("Нет выбранной VPN конфигурации") },
+             Row { QStringLiteral("de_DE.UTF-8"), QStringLiteral("Cannot validate the credentials"),
+                 QStringLiteral("There is no active VPN configuration") } }) {
         SCOPED_TRACE(qPrintable(row.language));
         startService(row.language);
         Client& client = connectedClient();
+        // A record without a uid is refused by the endpoint itself, before any session.
+        client.endpoint->sendConnect(OpenVPNConfigurationModel("", "No uid", "client", std::nullopt, std::nullopt));
+        EXPECT_EQ(client.trace->waitFor(QStringLiteral("VPN_ERROR"), sessionTimeoutMs),
+            QStringLiteral("VPN_ERROR %1 is_auth_error=false").arg(row.invalidRecordError));
+        int const sessionStart = client.trace->lines().size();
         client.endpoint->sendConnect(
             configuration(QStringLiteral("uid-1"), s_testbed->profile(), std::string("wrong password")));
-        EXPECT_EQ(client.trace->waitFor(QStringLiteral("VPN_ERROR"), sessionTimeoutMs),
+        EXPECT_EQ(client.trace->waitFor(QStringLiteral("VPN_ERROR"), sessionTimeoutMs, sessionStart),
             QStringLiteral("VPN_ERROR %1 is_auth_error=true").arg(row.credentialsError));
         EXPECT_FALSE(client.trace->waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs).isEmpty());
         m_clients.clear();
