@@ -43,8 +43,9 @@ public:
     void logApplicationState(const QString& message);
     void logDaemonState(const QString& message);
 
-    // Deletes every log file of this program in the three folders (at logout).
-    void removeAllLogs();
+    // Deletes every log file of this program in the three folders (at logout). Static: it needs
+    // no logger state, and the desktop application's logout calls it without an instance.
+    static void removeAllLogs();
 
     // The folders tried in order when choosing the day's file.
     static QStringList logFolders();

@@ -186,7 +186,7 @@ TEST_F(LoggerManagerTest, RemoveAllLogsClearsOwnFilesAndTheNextLineRecreatesToda
     makeFile(QDir(other).filePath(QStringLiteral("lumatrel.2024-02-29.log")), QDate(2024, 2, 29));
 
     LoggerManager logger;
-    logger.removeAllLogs();
+    LoggerManager::removeAllLogs();
 
     EXPECT_FALSE(QFile::exists(logPath(QStringLiteral("lumatreld.2024-03-01.log"))));
     EXPECT_FALSE(QFile::exists(QDir(other).filePath(QStringLiteral("lumatreld.2024-02-29.log"))));
