@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +63,22 @@ protected:
         file.write("old\n");
         file.flush(); // a later flush would move the time stamp again
         ASSERT_TRUE(file.setFileTime(QDateTime(changed, QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+
+    // What the action writes to standard output (file descriptor 1), read back as UTF-8.
+    QString capturedStandardOutput(const std::function<void()>& action)
+    {
+        const QString path = temporary.filePath(QStringLiteral("stdout.txt"));
+        std::fflush(stdout);
+        const int saved = dup(STDOUT_FILENO);
+        const int capture = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(capture, STDOUT_FILENO);
+        close(capture);
+        action();
+        std::fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        return readAll(path);
     }
 
     QTemporaryDir temporary;
@@ -173,9 +193,15 @@ TEST_F(LoggerManagerTest, FallsBackToTheNextUsableFolder)
 TEST_F(LoggerManagerTest, NoUsableFolderStillLogs)
 {
     LoggerManager::setFolderOverride(temporary.filePath(QStringLiteral("missing/Lumatrel")));
-    LoggerManager logger;
-    logger.logDebug(QStringLiteral("CLIENT"), QStringLiteral("stdout only"));
+    const QString echo = capturedStandardOutput([] {
+        LoggerManager logger;
+        logger.logDebug(QStringLiteral("CLIENT"), QStringLiteral("stdout only — ✓"));
+    });
     EXPECT_FALSE(QDir(temporary.filePath(QStringLiteral("missing"))).exists());
+    // Every line is echoed whole to standard output, in UTF-8, even when no file takes it.
+    EXPECT_EQ(echo,
+        QStringLiteral("12:34:56 [SYS] ") + separator + QStringLiteral("\n12:34:56 [CLIENT] stdout only — ✓\n")
+            + QStringLiteral("12:34:56 [SYS] ") + separator + QStringLiteral("\n\n\n"));
 }
 
 TEST_F(LoggerManagerTest, RemoveAllLogsClearsOwnFilesAndTheNextLineRecreatesToday)
