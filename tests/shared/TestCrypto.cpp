@@ -50,6 +50,21 @@ TEST_F(CryptoTest, KeyDerivationMatchesKnownAnswers)
     }
 }
 
+// An envelope made independently of Mbed TLS (Python's cryptography, AESGCM) with a fixed IV:
+//   key = the derivation above for "the pass phrase"; AESGCM(key).encrypt(iv = 00..0b,
+//   "known answer ✓", associated data = "lumatrel-desktop-link"); envelope = iv + result.
+// A round trip cannot show the layout (IV first, tag last, platform as associated data); this does.
+TEST_F(CryptoTest, DecryptsAnEnvelopeMadeElsewhere)
+{
+    Crypto::setup("5f93c1e7a2d8b6f01e3a", "lumatrel-desktop-link");
+    const QByteArray known = QByteArray::fromHex(
+        "000102030405060708090a0bd5c36b1cfbd70f05023f73bf8808085064ac06ec447cceb915bd41aa35325c64");
+    const Bytes envelope(known.begin(), known.end());
+    std::string plain;
+    ASSERT_TRUE(Crypto::decrypt("the pass phrase", envelope, plain));
+    EXPECT_EQ(plain, "known answer \u2713");
+}
+
 TEST_F(CryptoTest, HashIsSha256TruncatedOrZeroPadded)
 {
     const std::string digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
