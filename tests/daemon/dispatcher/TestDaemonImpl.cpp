@@ -48,6 +48,16 @@ protected:
         return lines;
     }
 
+    // Today's log file of the service in the test's own log folder.
+    static QString todayLogText()
+    {
+        QFile log(QDir(LoggerManager::logFolders().first())
+                      .filePath(QStringLiteral("%1.%2.log")
+                                    .arg(LoggerManager::fileName,
+                                        QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate))));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
     QString const m_suffix = QStringLiteral("-dispatcher-test-%1").arg(::getpid());
     std::unique_ptr<DaemonImpl> m_dispatcher;
     std::unique_ptr<ClientEndpoint> m_client;
@@ -98,10 +108,13 @@ TEST_F(DaemonImplTest, ReportsReachTheClientByTheirCode)
 
 TEST_F(DaemonImplTest, CommandsWithoutASessionSendNothing)
 {
+    QString const notConnected = QStringLiteral("[DAEMON] Not connected to VPN\n");
+    int const loggedBefore = todayLogText().count(notConnected);
     m_client->sendDisconnect();
     m_client->sendEnableVPNKillSwitch();
     m_client->sendDisableVPNKillSwitch();
     EXPECT_EQ(linesUntilMarker(), QStringList());
+    EXPECT_EQ(todayLogText().count(notConnected), loggedBefore + 1);
 }
 
 TEST_F(DaemonImplTest, LogoutDeletesTheServiceLogs)
