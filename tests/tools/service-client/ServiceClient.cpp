@@ -40,10 +40,8 @@ void ServiceClient::startRound()
 {
     ++m_round;
     m_connected = false;
-    print(QStringLiteral("> VPN_CONNECT %1 (round %2 of %3)")
-              .arg(QString::fromStdString(m_configuration.name))
-              .arg(m_round)
-              .arg(m_rounds));
+    QString const round = m_rounds > 1 ? QStringLiteral(" (round %1 of %2)").arg(m_round).arg(m_rounds) : QString();
+    print(QStringLiteral("> VPN_CONNECT %1%2").arg(QString::fromStdString(m_configuration.name), round));
     m_sinceConnect.start();
     m_endpoint->sendConnect(m_configuration);
 }
@@ -57,8 +55,8 @@ void ServiceClient::onLine(QString const& line)
         emit finished(2);
     } else if (line == QStringLiteral("VPN_CONNECTED") && !m_connected) {
         m_connected = true;
-        std::fprintf(g_report, "ROUND %d connect_ms=%.1f\n", m_round, m_sinceConnect.nsecsElapsed() / 1e6);
-        std::fflush(g_report);
+        // scripts/bench-service reads the figure from this line.
+        print(QStringLiteral("Connected in %1 ms").arg(m_sinceConnect.nsecsElapsed() / 1e6, 0, 'f', 1));
         int const round = m_round;
         QTimer::singleShot(m_holdSeconds * 1000, this, [this, round] {
             if (round == m_round) {
