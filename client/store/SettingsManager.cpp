@@ -1,5 +1,6 @@
 #include "SettingsManager.h"
 
+#include "Crypto.h"
 #include "LumatrelBuildSettings.h"
 #include "StoredModelOperations.h"
 
@@ -65,6 +66,11 @@ QString SettingsManager::fileName() const
 // The records hold passwords and keys under pass phrases that every installation shares, so the file
 // itself must be readable by its owner only. The settings object rewrites the file through a
 // temporary copy that keeps the permissions of the file it replaces.
+bool SettingsManager::encryptRecord(QString const& hint, QString const& text, QByteArray& envelope)
+{
+    return Crypto::encrypt(hint, text, envelope);
+}
+
 void SettingsManager::restrictFileToOwner()
 {
     auto const path = settings.fileName();

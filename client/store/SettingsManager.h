@@ -20,6 +20,12 @@
 #include <optional>
 #include <vector>
 
+class SettingsManager;
+namespace StoredModelOperations {
+template<typename Cached>
+bool storeModel(SettingsManager& store, char const* key, char const* hint, Cached& cache, Cached const& value);
+}
+
 // The desktop application's only persistent store. Each record lives encrypted under a key and a
 // pass phrase of its own in the user's settings file, is read at most once per run and handed out
 // as a copy. Every successful store announces itself with the record's change signal, delivered
@@ -122,6 +128,14 @@ signals:
     void availableConfigurationsListModelChanged();
     void vpnRatingsListModelChanged();
     void platformLinksListModelChanged();
+
+protected:
+    // The encryption of one record's text under its slot's pass phrase; a seam so that tests can
+    // show that a failed encryption loses nothing.
+    virtual bool encryptRecord(QString const& hint, QString const& text, QByteArray& envelope);
+    template<typename Cached>
+    friend bool StoredModelOperations::storeModel(
+        SettingsManager& store, char const* key, char const* hint, Cached& cache, Cached const& value);
 
 private:
     void restrictFileToOwner();

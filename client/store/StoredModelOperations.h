@@ -130,7 +130,7 @@ bool storeModel(SettingsManager& store, char const* key, char const* hint, Cache
     auto text = QString::fromUtf8(json);
     wipe(json);
     QByteArray envelope;
-    auto const encrypted = Crypto::encrypt(QString::fromUtf8(hint), text, envelope);
+    auto const encrypted = store.encryptRecord(QString::fromUtf8(hint), text, envelope);
     wipe(text);
     if (!encrypted) {
         if (auto* logger = LoggerManager::instance()) {

@@ -41,3 +41,18 @@ protected:
     QTemporaryDir folder;
     QString path;
 };
+
+// A store whose encryption fails on demand, as it would when the system's random source or memory
+// gives out: nothing may be lost or announced then.
+class FailingEncryptionStore : public SettingsManager
+{
+public:
+    using SettingsManager::SettingsManager;
+    bool failing = false;
+
+protected:
+    bool encryptRecord(QString const& hint, QString const& text, QByteArray& envelope) override
+    {
+        return !failing && SettingsManager::encryptRecord(hint, text, envelope);
+    }
+};

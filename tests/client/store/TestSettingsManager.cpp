@@ -347,3 +347,32 @@ TEST_F(SettingsManagerTest, RawAccessorsAndPrefixRemoval)
     EXPECT_FALSE(store->hasKey("settings/configuration/child"));
     EXPECT_EQ(store->getString("settings/connected_configuration"), "b");
 }
+
+TEST_F(SettingsManagerTest, FailedEncryptionKeepsTheStoredRecordAndAnnouncesNothing)
+{
+    using namespace SampleRecords;
+    FailingEncryptionStore store(path);
+    store.storeAccountModel(account());
+    store.storeConfigurationListModel(configurations());
+    auto const available = store.fetchAvailableConfigurationsListModel();
+    ASSERT_TRUE(available.has_value());
+    QByteArray const storedValue = store.getByteArray(SettingsManager::_configurationsModelKey);
+
+    QStringList fired;
+    logSignals(store, fired);
+    store.failing = true;
+    store.storeConfigurationListModel(std::vector<ConfigurationModel> { openVPNConfiguration("other") });
+    store.storeSettingsModel(settings());
+
+    EXPECT_TRUE(fired.isEmpty()) << qPrintable(fired.join(", "));
+    EXPECT_EQ(store.getByteArray(SettingsManager::_configurationsModelKey), storedValue);
+    EXPECT_EQ(store.fetchConfigurationListModel(), configurations());
+    EXPECT_EQ(store.fetchAvailableConfigurationsListModel(), available);
+    EXPECT_FALSE(store.hasKey(SettingsManager::_settingsModelKey));
+    EXPECT_FALSE(store.fetchSettingsModel().has_value());
+    // Removing needs no encryption and still works.
+    store.storeAccountModel(std::nullopt);
+    EXPECT_EQ(fired.first(), QStringLiteral("accountModelChanged"));
+    EXPECT_FALSE(open()->fetchAccountModel().has_value());
+    EXPECT_EQ(open()->fetchConfigurationListModel(), configurations());
+}

@@ -157,3 +157,27 @@ TEST_F(SettingsManagerMigrationTest, AReceiverThatFetchesAgainGetsTheNewRecord)
     EXPECT_EQ(seenInSignal, fetched);
     EXPECT_EQ(fetched, SettingsModel::create("cfg-1", std::nullopt, false, std::nullopt));
 }
+
+TEST_F(SettingsManagerMigrationTest, FailedEncryptionKeepsTheOlderKeysForTheNextRun)
+{
+    QVariantMap const old { { "settings/configuration", "cfg-1" }, { "settings/vpn_kill_switch", true },
+        { "review/state", "done" } };
+    writeOld(old);
+    {
+        FailingEncryptionStore store(path);
+        store.failing = true;
+        QSignalSpy settingsChanged(&store, &SettingsManager::settingsModelChanged);
+        QSignalSpy reviewChanged(&store, &SettingsManager::reviewStateModelChanged);
+        EXPECT_FALSE(store.fetchSettingsModel().has_value());
+        EXPECT_FALSE(store.fetchReviewStateModel().has_value());
+        EXPECT_EQ(settingsChanged.count(), 0);
+        EXPECT_EQ(reviewChanged.count(), 0);
+    }
+    for (auto const& key : old.keys()) {
+        EXPECT_TRUE(keysInFile().contains(key)) << qPrintable(key);
+    }
+    auto store = open();
+    EXPECT_EQ(store->fetchSettingsModel(), SettingsModel::create("cfg-1", std::nullopt, true, std::nullopt));
+    EXPECT_EQ(store->fetchReviewStateModel(), ReviewStateModel(ReviewStateModelDone()));
+    EXPECT_FALSE(keysInFile().contains("settings/configuration"));
+}
