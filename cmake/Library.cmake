@@ -24,7 +24,7 @@ endfunction()
 
 # Compiles the .ts catalogues named <catalog>_<language>.ts under resources/translations with
 # lrelease and embeds the .qm files at the root of the resources (":/<catalog>_<language>.qm").
-# The untranslated source language is the plain fallback ":/<catalog>.qm", built from <catalog>.ts.
+# The plain fallback ":/<catalog>.qm" is built from <catalog>.ts, which holds the English texts.
 #
 #   lumatrel_add_translations(target CATALOGS catalog...)
 #
@@ -42,9 +42,18 @@ function(lumatrel_add_translations target)
   qt5_add_translation(qm_files ${ts_files})
   set(qrc "${CMAKE_CURRENT_BINARY_DIR}/${target}.qrc")
   set(qrc_text "<RCC><qresource prefix=\"/\">\n")
+  set(qm_names)
   foreach(qm ${qm_files})
     get_filename_component(qm_name ${qm} NAME)
+    list(APPEND qm_names ${qm_name})
     string(APPEND qrc_text "  <file alias=\"${qm_name}\">${qm}</file>\n")
+  endforeach()
+  # The source language is English: without a catalogue of its own, ":/<catalog>_en.qm" is the plain one.
+  foreach(qm ${qm_files})
+    get_filename_component(qm_name ${qm} NAME_WE)
+    if(qm_name IN_LIST ARG_CATALOGS AND NOT "${qm_name}_en.qm" IN_LIST qm_names)
+      string(APPEND qrc_text "  <file alias=\"${qm_name}_en.qm\">${qm}</file>\n")
+    endif()
   endforeach()
   string(APPEND qrc_text "</qresource></RCC>\n")
   file(GENERATE OUTPUT ${qrc} CONTENT "${qrc_text}")

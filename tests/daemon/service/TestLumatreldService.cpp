@@ -362,6 +362,8 @@ TEST_F(LumatreldServiceTest, TextsFollowTheSystemLanguage)
     };
     for (Row const& row : { Row { QStringLiteral("ru_RU.UTF-8"), QStringLiteral("Ошибка проверки учётных данных"),
                                 QStringLiteral("Нет выбранной VPN конфигурации") },
+             Row { QStringLiteral("en_US.UTF-8"), QStringLiteral("Cannot validate the credentials"),
+                 QStringLiteral("There is no active VPN configuration") },
              Row { QStringLiteral("de_DE.UTF-8"), QStringLiteral("Cannot validate the credentials"),
                  QStringLiteral("There is no active VPN configuration") } }) {
         SCOPED_TRACE(qPrintable(row.language));
