@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Failed comparisons of stored maps print as JSON instead of raw bytes.
 inline void PrintTo(QVariantMap const& map, std::ostream* stream)
@@ -73,6 +74,35 @@ template<typename Record> std::optional<QVariantMap> readBack(QVariant const& st
         return std::nullopt;
     }
     return record->serialize().toMap();
+}
+
+// A stored value and what it must read back as (nothing: refused).
+struct StoredCase
+{
+    char const* description;
+    QVariant stored;
+    std::optional<QVariantMap> readBack;
+};
+
+template<typename Record> void checkStoredCases(std::vector<StoredCase> const& cases)
+{
+    for (auto const& row : cases) {
+        SCOPED_TRACE(row.description);
+        EXPECT_EQ(readBack<Record>(row.stored), row.readBack);
+    }
+}
+
+// A stored map with one key set or taken out, for the cases of a table.
+inline QVariantMap with(QVariantMap map, QString const& key, QVariant const& value)
+{
+    map.insert(key, value);
+    return map;
+}
+
+inline QVariantMap without(QVariantMap map, QString const& key)
+{
+    map.remove(key);
+    return map;
 }
 
 template<typename Record> void expectRoundTrip(Record const& record)

@@ -6,21 +6,6 @@
 
 namespace {
 
-struct StoredCase
-{
-    char const* description;
-    QVariant stored;
-    std::optional<QVariantMap> readBack;
-};
-
-template<typename Record> void checkStoredCases(std::vector<StoredCase> const& cases)
-{
-    for (auto const& row : cases) {
-        SCOPED_TRACE(row.description);
-        EXPECT_EQ(readBack<Record>(row.stored), row.readBack);
-    }
-}
-
 QVariantMap const openvpn { { "openvpn_username", "u" }, { "openvpn_password", "p" },
     { "openvpn_certificate", "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n" },
     { "openvpn_key", "-----BEGIN PRIVATE KEY-----\nMIIE\n-----END PRIVATE KEY-----\n" } };

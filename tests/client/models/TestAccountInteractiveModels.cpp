@@ -6,38 +6,11 @@
 
 namespace {
 
-struct StoredCase
-{
-    char const* description;
-    QVariant stored;
-    std::optional<QVariantMap> readBack; // the record's map once read back; nothing when it is refused
-};
-
-template<typename Record> void checkStoredCases(std::vector<StoredCase> const& cases)
-{
-    for (auto const& row : cases) {
-        SCOPED_TRACE(row.description);
-        EXPECT_EQ(readBack<Record>(row.stored), row.readBack);
-    }
-}
-
 QVariantMap const email { { "email", "user@example.org" }, { "password", "secret" } };
 QVariantMap const username { { "username", "user" }, { "email", "user@example.org" }, { "password", "secret" } };
 QVariantMap const apple { { "apple_id", "001.abc" }, { "apple_name", "Ann" }, { "apple_id_token", "eyJ.a" } };
 QVariantMap const google { { "google_name", "Ann" }, { "google_id_token", "eyJ.g" },
     { "google_refresh_token", "1//r" } };
-
-QVariantMap without(QVariantMap map, QString const& key)
-{
-    map.remove(key);
-    return map;
-}
-
-QVariantMap with(QVariantMap map, QString const& key, QVariant const& value)
-{
-    map.insert(key, value);
-    return map;
-}
 
 std::vector<StoredCase> notMaps()
 {

@@ -18,18 +18,6 @@ QVariantMap configurationMap()
         { "tags", QVariantList { red, blue } }, { "openvpn", openvpn } };
 }
 
-QVariantMap with(QVariantMap map, QString const& key, QVariant const& value)
-{
-    map.insert(key, value);
-    return map;
-}
-
-QVariantMap without(QVariantMap map, QString const& key)
-{
-    map.remove(key);
-    return map;
-}
-
 } // namespace
 
 TEST(ConfigurationModel, StoredMapsReadBack)

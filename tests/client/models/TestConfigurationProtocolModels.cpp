@@ -12,33 +12,6 @@ QVariantMap const openvpn { { "configuration", "client\nremote vpn.example 1194\
 QVariantMap const ikev2 { { "address", "vpn.example" }, { "certificate", "cert" }, { "username", "u" },
     { "password", "p" }, { "flags", 3 } };
 
-QVariantMap with(QVariantMap map, QString const& key, QVariant const& value)
-{
-    map.insert(key, value);
-    return map;
-}
-
-QVariantMap without(QVariantMap map, QString const& key)
-{
-    map.remove(key);
-    return map;
-}
-
-struct StoredCase
-{
-    char const* description;
-    QVariant stored;
-    std::optional<QVariantMap> readBack;
-};
-
-template<typename Record> void checkStoredCases(std::vector<StoredCase> const& cases)
-{
-    for (auto const& row : cases) {
-        SCOPED_TRACE(row.description);
-        EXPECT_EQ(readBack<Record>(row.stored), row.readBack);
-    }
-}
-
 } // namespace
 
 TEST(ConfigurationProtocolModels, OpenVPNPartReadsBack)
