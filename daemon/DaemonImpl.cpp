@@ -63,58 +63,35 @@ void DaemonImpl::connectToVPN(QString uid, QString name, QString configuration, 
         configuration.toStdString(), OpenVPNHandlerIndex::First);
 }
 
+// Automatic connections to this main-thread object: every report from the engine's worker thread
+// is queued here, in the order the worker raised it, and reaches the slot only while its engine is
+// still the current one.
+template<typename... Arguments>
+void DaemonImpl::forwardWhileCurrent(QtDaemonHandler* source, void (QtDaemonHandler::*report)(Arguments...),
+    quint64 generation, void (DaemonImpl::*slot)(Arguments...))
+{
+    connect(source, report, this, [this, generation, slot](Arguments... arguments) {
+        if (isCurrent(generation)) {
+            (this->*slot)(arguments...);
+        } else {
+            LoggerManager::instance()->logDebug(
+                QStringLiteral("DAEMON"), QStringLiteral("Ignored a report of a replaced session"));
+        }
+    });
+}
+
 void DaemonImpl::buildChain(quint64 generation)
 {
     auto bridge = std::make_shared<QtDaemonHandler>();
     QtDaemonHandler* const source = bridge.get();
-    // Automatic connections to this main-thread object: every report from the engine's worker
-    // thread is queued here, in the order the worker raised it.
-    connect(source, &QtDaemonHandler::vpnMessage, this,
-        [this, generation](QString uid, VPNNotification notification, QString message) {
-            if (isCurrent(generation)) {
-                onVPNNotification(uid, notification, message);
-            }
-        });
-    connect(source, &QtDaemonHandler::vpnError, this,
-        [this, generation](QString uid, VPNNotification notification, QString error) {
-            if (isCurrent(generation)) {
-                onVPNNotification(uid, notification, error);
-            }
-        });
-    connect(source, &QtDaemonHandler::vpnStatistics, this,
-        [this, generation](QString uid, qulonglong recvDelta, qulonglong sentDelta) {
-            if (isCurrent(generation)) {
-                onVPNStatistics(uid, recvDelta, sentDelta);
-            }
-        });
-    connect(source, &QtDaemonHandler::vpnInformation, this, [this, generation](QString uid, QString ip) {
-        if (isCurrent(generation)) {
-            onVPNInformation(uid, ip);
-        }
-    });
-    connect(source, &QtDaemonHandler::vpnConnecting, this, [this, generation](QString uid) {
-        if (isCurrent(generation)) {
-            onVPNConnecting(uid);
-        }
-    });
-    connect(source, &QtDaemonHandler::vpnConnected, this, [this, generation](QString uid) {
-        if (isCurrent(generation)) {
-            onVPNConnected(uid);
-        }
-    });
-    connect(source, &QtDaemonHandler::vpnDisconnecting, this, [this, generation](QString uid) {
-        if (isCurrent(generation)) {
-            onVPNDisconnecting(uid);
-        }
-    });
-    connect(source, &QtDaemonHandler::vpnDisconnected, this, [this, generation](QString uid) {
-        if (isCurrent(generation)) {
-            onVPNDisconnected(uid);
-        } else {
-            LoggerManager::instance()->logDebug(
-                QStringLiteral("DAEMON"), QStringLiteral("Ignored the end of a replaced session '%1'").arg(uid));
-        }
-    });
+    forwardWhileCurrent(source, &QtDaemonHandler::vpnMessage, generation, &DaemonImpl::onVPNNotification);
+    forwardWhileCurrent(source, &QtDaemonHandler::vpnError, generation, &DaemonImpl::onVPNNotification);
+    forwardWhileCurrent(source, &QtDaemonHandler::vpnStatistics, generation, &DaemonImpl::onVPNStatistics);
+    forwardWhileCurrent(source, &QtDaemonHandler::vpnInformation, generation, &DaemonImpl::onVPNInformation);
+    forwardWhileCurrent(source, &QtDaemonHandler::vpnConnecting, generation, &DaemonImpl::onVPNConnecting);
+    forwardWhileCurrent(source, &QtDaemonHandler::vpnConnected, generation, &DaemonImpl::onVPNConnected);
+    forwardWhileCurrent(source, &QtDaemonHandler::vpnDisconnecting, generation, &DaemonImpl::onVPNDisconnecting);
+    forwardWhileCurrent(source, &QtDaemonHandler::vpnDisconnected, generation, &DaemonImpl::onVPNDisconnected);
 
     m_engine->registerHandler(bridge);
     m_engine->registerHandler(std::make_shared<ServerIPAddressHandler>(

@@ -11,6 +11,7 @@
 
 class DaemonEndpoint;
 class OpenVPNManager;
+class QtDaemonHandler;
 
 class DaemonImpl : public QObject
 {
@@ -35,6 +36,9 @@ public slots:
 
 private:
     void buildChain(quint64 generation);
+    template<typename... Arguments>
+    void forwardWhileCurrent(QtDaemonHandler* source, void (QtDaemonHandler::*report)(Arguments...), quint64 generation,
+        void (DaemonImpl::*slot)(Arguments...));
     void releaseEngine();
     // Reports of the bridge arrive queued; the ones of an engine that has since been replaced or
     // released still sit in the queue and must not reach the client or release the current engine.
