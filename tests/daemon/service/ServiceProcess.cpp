@@ -22,7 +22,8 @@ ServiceProcess::ServiceProcess(QString const& clientNamespace, QString const& so
         { QStringLiteral("netns"), QStringLiteral("exec"), clientNamespace, QStringLiteral("unshare"),
             QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
             QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-            QStringLiteral("mount -t tmpfs lumatrel-test-logs /var/log && exec \"$0\" \"$@\""),
+            QStringLiteral("mount -t tmpfs lumatrel-test-logs /var/log && mount -t tmpfs lumatrel-test-run /run"
+                           " && exec \"$0\" \"$@\""),
             QStringLiteral(LUMATRELD_PROGRAM), QStringLiteral("--socket-suffix=") + socketSuffix });
 }
 

@@ -1,6 +1,6 @@
 // The built lumatreld program, run in the foreground inside the testbed's client namespace with a
-// suffixed socket and a private, empty /var/log (a tmpfs in its own mount namespace), so it never
-// writes the machine's logs nor meets an installed service.
+// suffixed socket and a private, empty /var/log and /run (tmpfs in its own mount namespace), so it
+// never writes the machine's logs or runtime folders nor meets an installed service.
 #pragma once
 
 #include <QList>
