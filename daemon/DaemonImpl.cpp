@@ -6,6 +6,7 @@
 #include "NotificationsFilterHandler.h"
 #include "OpenVPNHandler.h"
 #include "OpenVPNHandlerIndex.h"
+#include "OpenVPNLibraryClient.h"
 #include "OpenVPNManager.h"
 #include "QtDaemonHandler.h"
 #include "ServerIPAddressHandler.h"
@@ -13,6 +14,7 @@
 
 #include <LumatrelBuildSettings.h>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -31,8 +33,9 @@ bool isMessageCode(int code)
 
 } // namespace
 
-DaemonImpl::DaemonImpl(QString const& name, QObject* parent)
+DaemonImpl::DaemonImpl(QString const& name, QObject* parent, lumatrel::engine::EngineSettings engineSettings)
     : QObject(parent)
+    , m_engineSettings(std::move(engineSettings))
     , m_endpoint(new DaemonEndpoint(name, this))
 {
     connect(m_endpoint, &DaemonEndpoint::connectReceived, this, &DaemonImpl::connectToVPN);
@@ -99,8 +102,13 @@ void DaemonImpl::buildChain(quint64 generation)
     m_engine->registerHandler(std::make_shared<DisconnectOnErrorHandler>());
     m_engine->registerHandler(std::make_shared<StickyConnectHandler>(stickyReconnectDelay));
     m_engine->registerHandler(std::make_shared<NotificationsFilterHandler>());
-    m_engine->registerHandler(std::make_shared<OpenVPNHandler>(
-        LUMATREL_PRODUCT_NAME, LUMATREL_VERSION, LUMATREL_PLATFORM, std::shared_ptr<IOpenVPNTunBuilder>()));
+    auto const engineSettings = m_engineSettings;
+    m_engine->registerHandler(std::make_shared<OpenVPNHandler>(LUMATREL_PRODUCT_NAME, LUMATREL_VERSION,
+        LUMATREL_PLATFORM, std::shared_ptr<IOpenVPNTunBuilder>(),
+        [engineSettings](std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
+            std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder) -> std::shared_ptr<IOpenVPNLibraryClient> {
+            return std::make_shared<OpenVPNLibraryClient>(delegate, tunBuilder, engineSettings);
+        }));
 }
 
 void DaemonImpl::disconnectFromVPN()

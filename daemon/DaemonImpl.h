@@ -3,6 +3,7 @@
 // into notifications for the client. Lives on the Qt main thread.
 #pragma once
 
+#include "ClientTypes.h"
 #include "VPNNotification.h"
 
 #include <QObject>
@@ -19,7 +20,9 @@ class DaemonImpl : public QObject
 
 public:
     // The name is appended to the service socket's path (empty in the installed service).
-    explicit DaemonImpl(QString const& name, QObject* parent = nullptr);
+    // engineSettings: the openvpn program and the sessions' socket folder (tests use their own folder).
+    explicit DaemonImpl(QString const& name, QObject* parent = nullptr,
+        lumatrel::engine::EngineSettings engineSettings = lumatrel::engine::EngineSettings::defaults());
     ~DaemonImpl() override;
 
 public slots:
@@ -44,6 +47,7 @@ private:
     // released still sit in the queue and must not reach the client or release the current engine.
     bool isCurrent(quint64 generation) const { return generation == m_engineGeneration; }
 
+    lumatrel::engine::EngineSettings const m_engineSettings;
     DaemonEndpoint* m_endpoint;
     std::shared_ptr<OpenVPNManager> m_engine;
     // Each engine gets a new number, captured in the connections of its bridge; 0 means no engine.

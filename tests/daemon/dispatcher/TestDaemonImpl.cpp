@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -24,7 +25,11 @@ class DaemonImplTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dispatcher = std::make_unique<DaemonImpl>(m_suffix);
+        ASSERT_TRUE(m_runtimeFolder.isValid());
+        // Sessions keep their socket folders here, never in the machine's runtime folder.
+        auto engineSettings = lumatrel::engine::EngineSettings::defaults();
+        engineSettings.runtimeDirectory = m_runtimeFolder.path().toStdString();
+        m_dispatcher = std::make_unique<DaemonImpl>(m_suffix, nullptr, engineSettings);
         m_client = std::make_unique<ClientEndpoint>(m_suffix);
         m_trace = std::make_unique<NotificationTrace>(m_client.get());
         ASSERT_FALSE(m_trace->waitFor(QStringLiteral("READY"), 10000).isEmpty());
@@ -59,6 +64,7 @@ protected:
     }
 
     QString const m_suffix = QStringLiteral("-dispatcher-test-%1").arg(::getpid());
+    QTemporaryDir m_runtimeFolder;
     std::unique_ptr<DaemonImpl> m_dispatcher;
     std::unique_ptr<ClientEndpoint> m_client;
     std::unique_ptr<NotificationTrace> m_trace;
@@ -173,6 +179,8 @@ TEST_F(DaemonImplTest, LateEndOfAReplacedSessionLeavesTheNewOneRunning)
     m_client->sendDisconnect();
     EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTING"), 30000, before).isEmpty());
     EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTED"), 30000, before).isEmpty());
+    // Each session's private socket folder went with its session.
+    EXPECT_TRUE(QDir(m_runtimeFolder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 } // namespace
