@@ -31,13 +31,7 @@ TEST(AccountOnlineModel, StoredMapsReadBack)
     damagedParts.insert("openvpn", QVariantMap { { "openvpn_key", "" } });
     damagedParts.insert("ikev2", QString("not a map"));
 
-    struct Case
-    {
-        char const* description;
-        QVariant stored;
-        std::optional<QVariantMap> readBack;
-    };
-    Case const cases[] = {
+    checkStoredCases<AccountOnlineModel>({
         { "complete", complete, complete },
         { "no optional parts", bare, bare },
         { "parts that do not read back are dropped", damagedParts, bare },
@@ -48,11 +42,7 @@ TEST(AccountOnlineModel, StoredMapsReadBack)
         { "unknown word", onlineMap("facebook", emailSignIn), std::nullopt },
         { "no word", QVariantMap { { "account", emailSignIn } }, std::nullopt },
         { "not a map", QString("email"), std::nullopt },
-    };
-    for (auto const& row : cases) {
-        SCOPED_TRACE(row.description);
-        EXPECT_EQ(readBack<AccountOnlineModel>(row.stored), row.readBack);
-    }
+    });
 }
 
 TEST(AccountOnlineModel, EverySignInKindRoundTripsUnderItsWord)

@@ -74,13 +74,8 @@ TEST(AccountSubscriptionModel, StoredMapsReadBack)
     QVariantMap withoutDate = complete;
     withoutDate.remove("expiration_date");
 
-    struct Case
-    {
-        char const* description;
-        QVariant stored;
-        std::optional<QVariantMap> readBack;
-    };
-    Case const cases[] = {
+    RecordClock::FixedNow now(referenceTime);
+    checkStoredCases<AccountSubscriptionModel>({
         { "complete", complete, complete },
         { "flag only", QVariantMap { { "has_subscription", true } }, QVariantMap { { "has_subscription", true } } },
         { "unreadable date is left out", withBadDate, withoutDate },
@@ -92,12 +87,7 @@ TEST(AccountSubscriptionModel, StoredMapsReadBack)
         { "empty map", QVariantMap(), std::nullopt },
         { "list", QVariantList { complete }, std::nullopt },
         { "text", QString("Premium"), std::nullopt },
-    };
-    RecordClock::FixedNow now(referenceTime);
-    for (auto const& row : cases) {
-        SCOPED_TRACE(row.description);
-        EXPECT_EQ(readBack<AccountSubscriptionModel>(row.stored), row.readBack);
-    }
+    });
 
     auto const bareFlag = AccountSubscriptionModel::deserialize(QVariantMap { { "has_subscription", true } });
     ASSERT_TRUE(bareFlag);

@@ -24,13 +24,7 @@ TEST(ConfigurationModel, StoredMapsReadBack)
 {
     auto const complete = configurationMap();
     auto const withIKEv2 = with(without(complete, "openvpn"), "ikev2", ikev2);
-    struct Case
-    {
-        char const* description;
-        QVariant stored;
-        std::optional<QVariantMap> readBack;
-    };
-    Case const cases[] = {
+    checkStoredCases<ConfigurationModel>({
         { "complete", complete, complete },
         { "IKEv2 part", withIKEv2, withIKEv2 },
         { "damaged tag is skipped, order kept",
@@ -46,11 +40,7 @@ TEST(ConfigurationModel, StoredMapsReadBack)
         { "no name", without(complete, "name"), std::nullopt },
         { "empty country", with(complete, "country", ""), std::nullopt },
         { "not a map", QVariantList { complete }, std::nullopt },
-    };
-    for (auto const& row : cases) {
-        SCOPED_TRACE(row.description);
-        EXPECT_EQ(readBack<ConfigurationModel>(row.stored), row.readBack);
-    }
+    });
 }
 
 TEST(ConfigurationModel, TagColourMustBeOneQtAccepts)
