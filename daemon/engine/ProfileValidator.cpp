@@ -275,14 +275,29 @@ bool isBlockTag(std::string const& line, std::string& name, bool& closing)
     return !name.empty();
 }
 
-std::string trim(std::string const& text)
+// Block content is written one trimmed line at a time; within it only printable text may stand
+// (PEM and base64, hex keys, their header and "-----" lines, comments). A line that starts with
+// '<' could close the block in the program, which skips every blank before it looks for the tag.
+bool isBlockContent(std::string const& text)
 {
-    auto const first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return std::string();
+    return (text.empty() || text.front() != '<') && std::none_of(text.begin(), text.end(), [](char c) {
+        auto const byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte >= 0x7f;
+    });
+}
+
+// What a refused line is named by: its first word when that looks like a directive's name.
+std::string lineName(std::string const& text)
+{
+    std::size_t end = 0;
+    while (end < text.size() && !ProfileTokenizer::isBlank(text[end])) {
+        ++end;
     }
-    auto const last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
+    std::string const first = text.substr(0, end);
+    bool const plain = !first.empty() && first.size() <= 64 && std::all_of(first.begin(), first.end(), [](char c) {
+        return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '-';
+    });
+    return plain ? first : "profile";
 }
 
 class Checker
@@ -304,18 +319,18 @@ public:
             if (line.find('\0') != std::string::npos) {
                 return fail("profile");
             }
-            std::string const text = trim(line);
+            std::string const text = ProfileTokenizer::trim(line);
             std::string name;
             bool closing = false;
             if (!block_.empty()) {
-                continueBlock(text, line);
+                continueBlock(text);
                 continue;
             }
             if (isBlockTag(text, name, closing)) {
                 openBlock(name, closing);
                 continue;
             }
-            directive(ProfileTokenizer::split(text), body_);
+            directive(text, body_);
         }
         if (!result_.offendingDirective.empty()) {
             return result_;
@@ -333,7 +348,7 @@ public:
             head += "client\n";
         }
         if (!hasDev_) {
-            head += "dev tun\n";
+            head += "dev \"tun\"\n";
         }
         result_.valid = true;
         result_.profile = head + body_;
@@ -343,17 +358,33 @@ public:
 private:
     ValidatedProfile fail(std::string const& directive)
     {
+        // Only a plain name is reported: what stands first on a garbled line may be anything.
         if (result_.offendingDirective.empty()) {
-            result_.offendingDirective = directive;
+            result_.offendingDirective = lineName(directive);
         }
         result_.valid = false;
         result_.profile.clear();
         result_.remotes.clear();
+        result_.droppedDirectives.clear();
         return result_;
     }
 
-    void directive(Words words, std::string& out, bool inConnection = false)
+    void noteDropped(std::string const& name)
     {
+        auto& dropped = result_.droppedDirectives;
+        if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) {
+            dropped.push_back(name);
+        }
+    }
+
+    void directive(std::string const& text, std::string& out, bool inConnection = false)
+    {
+        auto split = ProfileTokenizer::split(text);
+        if (!split) {
+            fail(lineName(text)); // the program would refuse the line
+            return;
+        }
+        Words words = std::move(*split);
         if (words.empty()) {
             return;
         }
@@ -383,6 +414,7 @@ private:
             words[0] = "2"; // each notification delays the end of the session by a second
         }
         if (rule->second.keep == Keep::Drop) {
+            noteDropped(name);
             return;
         }
         std::string line = name;
@@ -410,7 +442,7 @@ private:
         blockRemotes_.clear();
     }
 
-    void continueBlock(std::string const& text, std::string const& line)
+    void continueBlock(std::string const& text)
     {
         std::string name;
         bool closing = false;
@@ -423,22 +455,15 @@ private:
             return;
         }
         if (block_ == "connection") {
-            directive(ProfileTokenizer::split(text), blockText_, true);
+            directive(text, blockText_, true);
             return;
         }
-        if (!text.empty() && text.front() == '<') {
+        // Written trimmed, so the program reads each line exactly as it was checked here.
+        if (!isBlockContent(text) || text.size() >= programLineLimit) {
             fail(block_);
             return;
         }
-        std::string content = line;
-        if (!content.empty() && content.back() == '\r') {
-            content.pop_back();
-        }
-        if (content.size() >= programLineLimit) {
-            fail(block_);
-            return;
-        }
-        blockText_ += content + '\n';
+        blockText_ += text + '\n';
     }
 
     void closeBlock()

@@ -18,6 +18,7 @@ struct ValidatedProfile
     std::string profile; // every word re-quoted, so the program reads exactly what was checked
     bool wantsCredentials = false; // the profile asks for a user name and password
     std::vector<ProfileRemote> remotes; // every "remote", in profile order
+    std::vector<std::string> droppedDirectives; // names of what was accepted but left out, each once
 };
 
 class ProfileValidator

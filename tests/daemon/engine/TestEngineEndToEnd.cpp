@@ -125,6 +125,7 @@ protected:
         ASSERT_EQ(setns(client, CLONE_NEWNET), 0);
         close(client);
         watcher = std::make_shared<SessionWatcher>();
+        watcher = std::make_shared<SessionWatcher>();
         client_ = std::make_unique<OpenVPNClient>(
             watcher, nullptr, EngineSettings { "/usr/sbin/openvpn", folder + "/run" });
     }
@@ -259,6 +260,50 @@ TEST_P(EngineEndToEndRefusals, refusesAProfileThatRunsAScriptBeforeAnyProcessSta
     struct stat info;
     EXPECT_NE(stat(marker.c_str(), &info), 0);
     EXPECT_TRUE(watcher->events.empty());
+}
+
+// Block breakouts: lines at the start of <ca> that the program may read as its end, followed by directives
+// that would write files as root. Whatever the validator accepts runs through the real program
+// with the engine's own options; no smuggled file may appear either way.
+TEST_P(EngineEndToEndRefusals, smuggledDirectivesNeverReachTheProgram)
+{
+    std::string const pidFile = folder + "/smuggled.pid";
+    std::string const logFile = folder + "/smuggled.log";
+    std::string const smuggled = "writepid " + pidFile + "\nlog-append " + logFile + "\n";
+    std::vector<std::string> const insideCa = {
+        "\v</ca>\n" + smuggled + "\v<ca>\n",
+        "\f</ca>\n" + smuggled + "\f<ca>\n",
+        " \v\t</ca>\n" + smuggled + " <ca>\n",
+        "</ca>\v\n" + smuggled + "<ca>\n",
+        "</ca> trailing words\n" + smuggled + "<ca>\n",
+        "\v</ca>\n\fnobind\n\v<ca>\n",
+        "\v\n \f \n\r\n",
+        "\v \t\f\n",
+    };
+    std::string const profile = testbed("profile " + folder + " " + GetParam());
+    std::size_t const caContent = profile.find("<ca>\n");
+    ASSERT_NE(caContent, std::string::npos);
+    std::size_t const afterTag = caContent + 5;
+    int ran = 0;
+    for (auto const& attempt : insideCa) {
+        SCOPED_TRACE(::testing::PrintToString(attempt));
+        watcher = std::make_shared<SessionWatcher>();
+        client_ = std::make_unique<OpenVPNClient>(
+            watcher, nullptr, EngineSettings { "/usr/sbin/openvpn", folder + "/run" });
+        std::string error;
+        std::string const hostile = profile.substr(0, afterTag) + attempt + profile.substr(afterTag);
+        if (evaluate(hostile, username, password, &error)) {
+            ++ran;
+            std::thread session([&] { client_->connect(); });
+            EXPECT_TRUE(watcher->waitFor("CONNECTED"));
+            client_->stop();
+            session.join();
+        }
+        struct stat info;
+        EXPECT_NE(stat(pidFile.c_str(), &info), 0);
+        EXPECT_NE(stat(logFile.c_str(), &info), 0);
+    }
+    EXPECT_GE(ran, 3); // the blank-line cases and the harmless breakout reached the program
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, EngineEndToEndRefusals, ::testing::Values("udp"));

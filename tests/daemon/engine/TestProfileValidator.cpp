@@ -71,6 +71,36 @@ INSTANTIATE_TEST_SUITE_P(Directives, AllowList,
         Case { "unterminated_block", base + "<ca>\nPEM\n", "ca" },
         Case { "nested_block", base + "<ca>\n<cert>\nPEM\n</cert>\n</ca>\n", "ca" },
         Case { "stray_closing_tag", base + "</ca>\n", "ca" },
+        // The program skips every blank before a closing tag: a block must end for the validator
+        // exactly where it ends for the program, so what follows is checked as directives.
+        Case { "block_closed_after_a_vertical_tab",
+            base + "<ca>\nPEM\n\v</ca>\nplugin /tmp/evil.so\n\v<ca>\nPEM\n</ca>\n", "plugin" },
+        Case { "block_closed_after_a_form_feed", base + "<ca>\nPEM\n\f</ca>\nwritepid /root/x\n<ca>\n</ca>\n",
+            "writepid" },
+        Case { "block_closed_after_blanks", base + "<ca>\nPEM\n \v\t</ca>\nlog-append /tmp/x\n<ca>\n</ca>\n",
+            "log-append" },
+        Case { "block_closed_with_text_after_the_tag", base + "<ca>\nPEM\n</ca>writepid\n</ca>\n", "ca" },
+        Case { "block_line_that_starts_a_tag", base + "<ca>\nPEM\n\v<cert>\n</ca>\n", "ca" },
+        Case { "block_line_with_a_control_byte",
+            base
+                + "<tls-auth>\nAB\x01"
+                  "CD\n</tls-auth>\n",
+            "tls-auth" },
+        Case { "block_line_with_an_inner_vertical_tab", base + "<ca>\nAB\v</ca>\n</ca>\n", "ca" },
+        Case { "connection_block_closed_after_a_form_feed",
+            "client\n<connection>\nremote a.test\n\f</connection>\nup /bin/sh\n", "up" },
+        // Directive lines: the same blanks separate words, and what the program cannot read fails.
+        Case { "directive_after_a_vertical_tab", base + "\vplugin /tmp/evil.so\n", "plugin" },
+        Case { "directives_joined_by_a_form_feed", base + "nobind\fplugin /tmp/evil.so\n", "nobind" },
+        Case { "directives_joined_by_a_carriage_return", base + "nobind\rup /bin/sh\n", "nobind" },
+        Case { "word_with_a_bad_backslash", base + "verify-x509-name \\x\n", "verify-x509-name" },
+        Case { "word_with_an_open_quote", base + "verify-x509-name \"server\n", "verify-x509-name" },
+        Case { "line_of_seventeen_words", base + "redirect-gateway a b c d e f g h i j k l m n o p\n",
+            "redirect-gateway" },
+        Case { "empty_quoted_directive_name", base + "'' up /bin/sh\n", "profile" },
+        Case { "directive_name_in_capitals", base + "UP /bin/sh\n", "profile" },
+        accepted("blanks_of_every_kind_around_words_and_tags", "\v\fnobind\v\n\f<ca>\f\n\vPEM\f\r\n \v</ca>\v\r\n"),
+        accepted("backslash_before_a_comment_sign", "nobind \\# a comment\n"),
         Case { "connection_block_with_a_script",
             "client\n<connection>\nremote a.test 1194\nup /bin/sh\n</connection>\n", "up" },
         accepted("typical_provider_profile",
@@ -116,8 +146,20 @@ TEST(ProfileValidator, writesASanitisedProfile)
     ASSERT_TRUE(result.valid);
     EXPECT_TRUE(result.wantsCredentials);
     EXPECT_EQ(result.profile,
-        "client\ndev tun\nremote \"vpn.example.test\" \"1194\"\nexplicit-exit-notify \"2\"\nauth-user-pass\n"
+        "client\ndev \"tun\"\nremote \"vpn.example.test\" \"1194\"\nexplicit-exit-notify \"2\"\nauth-user-pass\n"
         "<ca>\nPEM\n</ca>\n");
+}
+
+TEST(ProfileValidator, writesBlockContentTrimmedLineByLine)
+{
+    ValidatedProfile const result = ProfileValidator::validate(base
+            + "<tls-auth>\n# 2048 bit OpenVPN static key\n\v-----BEGIN OpenVPN Static key V1-----\f\r\n"
+              " \t0123abcd\n\n-----END OpenVPN Static key V1-----\n\f</tls-auth>\n",
+        false);
+    ASSERT_TRUE(result.valid) << result.offendingDirective;
+    EXPECT_EQ(result.profile.substr(result.profile.find('<')),
+        "<tls-auth>\n# 2048 bit OpenVPN static key\n-----BEGIN OpenVPN Static key V1-----\n0123abcd\n\n"
+        "-----END OpenVPN Static key V1-----\n</tls-auth>\n");
 }
 
 TEST(ProfileValidator, listsTheServersWithThePortAndProtocolEachOneUses)
