@@ -79,10 +79,15 @@ void DaemonEndpoint::listen()
         }
         return;
     }
-    logDebug(QStringLiteral("Removed %1 from %2").arg(taken, path));
+    logDebug(QStringLiteral("Freed %2 of %1").arg(taken, path));
     if (!m_server->listen(path)) {
         logDebug(QStringLiteral("Cannot listen on %1: %2").arg(path, m_server->errorString()));
     }
+}
+
+bool DaemonEndpoint::isListening() const
+{
+    return m_server->isListening();
 }
 
 void DaemonEndpoint::sendReady()

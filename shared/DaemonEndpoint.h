@@ -42,6 +42,9 @@ public:
     explicit DaemonEndpoint(QString const& name, QObject* parent = nullptr);
     ~DaemonEndpoint() override;
 
+    // False when the socket path could not be listened on, even after freeing it.
+    bool isListening() const;
+
     void sendReady();
     void sendForbidden(MessagesStream* stream);
     void sendVPNConnecting(QString const& uid);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -255,6 +256,8 @@ TEST_F(DaemonEndpointTest, ReclaimsATakenPath)
                 QFile::link(outside.path(), path + "/a/link");
             } },
         { "link to a directory", [&](QString const& path) { QFile::link(outside.path(), path); } },
+        { "directory tree deeper than the removal goes",
+            [](QString const& path) { QDir().mkpath(path + QString("/d").repeated(40)); } },
         { "socket nobody listens on",
             [](QString const& path) {
                 QLocalServer stale;
@@ -282,6 +285,12 @@ TEST_F(DaemonEndpointTest, ReclaimsATakenPath)
         EXPECT_TRUE(QFile::exists(precious.fileName())) << row.label;
         QDir(path).removeRecursively();
         QFile::remove(path);
+        // What could not be removed was moved aside next to the path.
+        QFileInfo const info(path);
+        for (QString const& aside :
+            info.dir().entryList({ info.fileName() + ".taken-*" }, QDir::AllEntries | QDir::System)) {
+            QDir(info.dir().filePath(aside)).removeRecursively();
+        }
     }
 }
 
