@@ -234,7 +234,7 @@ void DaemonEndpoint::processMessage(QVariantMap message)
             return;
         }
         QString const uid = QString::fromStdString(configuration->uid);
-        logDebug(QStringLiteral("%1('%2', ...) received").arg(word, uid));
+        logDebug(QStringLiteral("%1('%2', ...) received").arg(word, LoggerManager::outsideValue(uid)));
         emit connectReceived(uid, QString::fromStdString(configuration->name),
             QString::fromStdString(configuration->configuration), optionalText(configuration->username),
             optionalText(configuration->password));
@@ -253,13 +253,13 @@ void DaemonEndpoint::processMessage(QVariantMap message)
         QList<QString> const domains = message.value(ClientEndpoint::commandDomainsListKey).toStringList();
         logDebug(QStringLiteral("%1(%2, %3, %4) received")
                      .arg(word, QString::number(ownProcessID), QString::number(clientProcessID),
-                         domains.join(QLatin1Char(','))));
+                         LoggerManager::outsideValue(domains.join(QLatin1Char(',')))));
         emit enableVPNKillSwitchReceived({ ownProcessID, clientProcessID }, domains);
     } else if (word == ClientEndpoint::commandDisableVPNKillSwitch) {
         logDebug(QStringLiteral("%1 received").arg(word));
         emit disableVPNKillSwitchReceived();
     } else {
-        logDebug(QStringLiteral("Unknown command %1 received").arg(word));
+        logDebug(QStringLiteral("Unknown command %1 received").arg(LoggerManager::outsideValue(word)));
         emit unknownReceived(word, message);
     }
 }

@@ -294,6 +294,34 @@ TEST_F(DaemonEndpointTest, ReclaimsATakenPath)
     }
 }
 
+// A client's words reach the log on one line each, escaped and cut: no forged line, no endless one.
+TEST_F(DaemonEndpointTest, OutsideTextIsLoggedEscapedAndCut)
+{
+    DaemonEndpoint endpoint(suffix);
+    QSignalSpy unknowns(&endpoint, &DaemonEndpoint::unknownReceived);
+    QSignalSpy connects(&endpoint, &DaemonEndpoint::connectReceived);
+    auto client = admittedClient();
+    QString const forged = QStringLiteral("PING-%1\n00:00:00 [DAEMON] Peer uid 0, pid 1\n").arg(suffix);
+    client->send(command(forged + QString(100000, QLatin1Char('x'))));
+    OpenVPNConfigurationModel const record(
+        (forged + QString(5000, QLatin1Char('u'))).toStdString(), "Paris", "client\n", std::nullopt, std::nullopt);
+    client->send(
+        command(ClientEndpoint::commandConnect, { { ClientEndpoint::commandConfigurationKey, record.serialize() } }));
+    ASSERT_TRUE(waitFor([&] { return unknowns.count() == 1 && connects.count() == 1; }));
+
+    QString const escaped = QStringLiteral("PING-%1\\n00:00:00 [DAEMON] Peer uid 0, pid 1\\n").arg(suffix);
+    int found = 0;
+    for (QString const& line : logLines()) {
+        EXPECT_FALSE(line.startsWith(QStringLiteral("00:00:00 [DAEMON] Peer uid 0"))) << qPrintable(line);
+        if (line.contains(escaped)) {
+            ++found;
+            EXPECT_LT(line.size(), 400) << qPrintable(line.left(400));
+            EXPECT_TRUE(line.contains(QStringLiteral("... (cut, "))) << qPrintable(line.left(400));
+        }
+    }
+    EXPECT_EQ(found, 2);
+}
+
 // A hostile local client: nothing but its well-formed frames may come through, in order, and the
 // service keeps serving.
 TEST_F(DaemonEndpointTest, HostileClientOnlyGetsItsGoodFramesThrough)
