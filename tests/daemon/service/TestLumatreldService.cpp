@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -208,6 +209,45 @@ TEST_F(LumatreldServiceTest, SessionConnectsReportsTrafficAndDisconnects)
     client.endpoint->sendDisconnect();
     EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTING"), sessionTimeoutMs, beforeDisconnect).isEmpty());
     EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs, beforeDisconnect).isEmpty());
+    EXPECT_TRUE(waitUntilSessionGone());
+}
+
+// The desktop program runs as an ordinary user: the service socket admits one, greets it and runs
+// its session.
+TEST_F(LumatreldServiceTest, AnUnprivilegedClientIsGreetedAndRunsASession)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/setpriv"))) {
+        GTEST_SKIP() << "needs setpriv to drop to another user";
+    }
+    startService();
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    QFile::setPermissions(
+        files.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    auto writeReadable = [&](QString const& name, QString const& text) {
+        QFile file(files.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        return file.fileName();
+    };
+    QString const profile = writeReadable(QStringLiteral("profile.ovpn"), s_testbed->profile());
+    QString const credentials = writeReadable(
+        QStringLiteral("credentials"), s_testbed->username() + QLatin1Char('\n') + s_testbed->password() + '\n');
+
+    QProcess client;
+    client.start(QStringLiteral("/usr/bin/setpriv"),
+        { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+            QStringLiteral(LUMATREL_SERVICE_CLIENT), QStringLiteral("--socket-suffix"), m_suffix,
+            QStringLiteral("--profile"), profile, QStringLiteral("--credentials"), credentials,
+            QStringLiteral("--hold"), QStringLiteral("1"), QStringLiteral("--timeout"), QStringLiteral("60") });
+    ASSERT_TRUE(client.waitForFinished(90000));
+    QString const output = QString::fromUtf8(client.readAllStandardOutput());
+    EXPECT_EQ(client.exitCode(), 0) << qPrintable(output + client.readAllStandardError());
+    EXPECT_TRUE(output.contains(QStringLiteral("] READY"))) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("] VPN_CONNECTED\n"))) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("] VPN_DISCONNECTED\n"))) << qPrintable(output);
     EXPECT_TRUE(waitUntilSessionGone());
 }
 
