@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <poll.h>
 
 const QString DaemonEndpoint::notificationTypeKey = QStringLiteral("notification");
 const QString DaemonEndpoint::notificationVersionKey = QStringLiteral("version");
@@ -169,6 +170,12 @@ void DaemonEndpoint::acceptNewConnection()
     if (!socket) {
         return;
     }
+    if (m_stream && clientHasHungUp()) {
+        // A client that closes and reconnects at once: the old end of file still waits in the event
+        // queue behind this connection. That client is released as its close would release it, and
+        // the newcomer is the client.
+        cleanupConnection();
+    }
     if (m_stream) {
         logDebug(QStringLiteral("Another client already connected"));
         logPeer(socket);
@@ -214,6 +221,8 @@ void DaemonEndpoint::releaseClient()
 {
     // The socket goes with its stream: the server would otherwise keep every finished client as a child.
     if (m_stream) {
+        // A client released before its own end was processed must not end its successor later.
+        m_stream->disconnect(this);
         m_stream->deleteLater();
         m_stream = nullptr;
     }
@@ -262,6 +271,16 @@ void DaemonEndpoint::processMessage(QVariantMap message)
         logDebug(QStringLiteral("Unknown command %1 received").arg(LoggerManager::outsideValue(word)));
         emit unknownReceived(word, message);
     }
+}
+
+bool DaemonEndpoint::clientHasHungUp() const
+{
+    if (!m_clientSocket) {
+        return false;
+    }
+    pollfd descriptor = { static_cast<int>(m_clientSocket->socketDescriptor()), POLLRDHUP, 0 };
+    return descriptor.fd >= 0 && ::poll(&descriptor, 1, 0) == 1
+        && (descriptor.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 void DaemonEndpoint::logPeer(QLocalSocket* socket) const

@@ -77,6 +77,8 @@ private:
     void listen();
     void refuseConnection(QLocalSocket* socket);
     void releaseClient();
+    // The admitted client has closed its end, though the end has not been read yet.
+    bool clientHasHungUp() const;
     void logDebug(QString const& message) const;
     void logPeer(QLocalSocket* socket) const;
 

@@ -334,6 +334,57 @@ TEST_F(OpenVPNClientSession, reportsAFailureBeforeAnyEventAsAnErrorStatus)
     }
 }
 
+TEST_F(OpenVPNClientSession, reportsAProgramKilledWhileConnectingAsAFailedSession)
+{
+    auto client = makeClient("dies", settings);
+    Status const status = connect(*client);
+    EXPECT_TRUE(status.error);
+    EXPECT_NE(status.message.find("by signal 9 before the session was up"), std::string::npos) << status.message;
+    // The error status is the end: no DISCONNECTED, so the caller reports the error first.
+    EXPECT_EQ(recorder->eventNames(), (std::vector<std::string> { "RESOLVE", "WAIT" }));
+    EXPECT_EQ(recorder->misplacedCallbacks, 0);
+    EXPECT_TRUE(filesUnder(settings.runtimeDirectory).empty());
+}
+
+TEST_F(OpenVPNClientSession, endsAProgramThatStopsAnsweringAsAFailedSession)
+{
+    EngineSettings impatient = settings;
+    impatient.unresponsiveLimit = std::chrono::milliseconds(900);
+    auto client = makeClient("hangs", impatient);
+    std::string childProcess;
+    recorder->onLog = [&](std::string const& text) {
+        std::smatch match;
+        if (std::regex_match(text, match, std::regex("fake ready pid (\\d+)"))) {
+            childProcess = "/proc/" + match[1].str();
+        }
+    };
+    Status const status = connect(*client);
+    EXPECT_TRUE(status.error);
+    EXPECT_NE(status.message.find("stopped answering"), std::string::npos) << status.message;
+    EXPECT_EQ(recorder->eventNames(), connectedEvents({}));
+    ASSERT_FALSE(childProcess.empty());
+    EXPECT_FALSE(std::ifstream(childProcess + "/stat").good()) << "the stopped program was killed and reaped";
+    EXPECT_TRUE(filesUnder(settings.runtimeDirectory).empty());
+}
+
+TEST_F(OpenVPNClientSession, keepsAQuietProgramThatAnswersItsProbes)
+{
+    EngineSettings impatient = settings;
+    impatient.unresponsiveLimit = std::chrono::milliseconds(600);
+    auto client = makeClient("quiet", impatient);
+    int probes = 0;
+    recorder->onLog = [&](std::string const& text) {
+        // Several limits long without a word of its own: only the answers keep it alive.
+        if (text == "fake answered a probe" && ++probes == 4) {
+            client->stop();
+        }
+    };
+    Status const status = connect(*client);
+    EXPECT_FALSE(status.error) << status.message;
+    EXPECT_EQ(probes, 4);
+    EXPECT_EQ(recorder->eventNames(), std::vector<std::string> { "DISCONNECTED" });
+}
+
 TEST_F(OpenVPNClientSession, refusesCredentialsWithLineBreaksNulOrOverlongValues)
 {
     OpenVPNClient client(recorder, nullptr, settings);

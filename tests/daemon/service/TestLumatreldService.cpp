@@ -1,10 +1,6 @@
 // The built lumatreld end to end: a real openvpn server in network namespaces, the service in the
 // client namespace, and a client on the real client endpoint talking through the service socket.
-#include "ClientEndpoint.h"
-#include "NotificationTrace.h"
-#include "OpenVPNConfigurationModel.h"
-#include "OpenVPNTestbed.h"
-#include "ServiceProcess.h"
+#include "LumatreldTestFixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,8 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int sessionTimeoutMs = 30000;
 
 // The service must report within the statistics period plus a margin.
 constexpr int statisticsTimeoutMs = 12000;
@@ -71,101 +65,11 @@ TEST(LumatreldProgramTest, ExitCodeOfTheControlSwitches)
         runProgram(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList { QStringLiteral("--install") }), 1);
 }
 
-class LumatreldServiceTest : public ::testing::Test
+class LumatreldServiceTest : public LumatreldTestFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (::geteuid() != 0) {
-            return;
-        }
-        s_testbed = new OpenVPNTestbed(QStringLiteral("svc%1").arg(::getpid()));
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_testbed;
-        s_testbed = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!s_testbed || !s_testbed->isUp()) {
-            GTEST_SKIP() << "needs root and network namespaces";
-        }
-    }
-
-    void TearDown() override
-    {
-        m_clients.clear();
-        if (m_service) {
-            EXPECT_EQ(m_service->terminate(), 0) << qPrintable(m_service->output());
-            m_service.reset();
-        }
-    }
-
-    void startService(QString const& language = QStringLiteral("C.UTF-8"))
-    {
-        m_service = std::make_unique<ServiceProcess>(s_testbed->clientNamespace(), m_suffix, language);
-        ASSERT_TRUE(m_service->waitUntilListening()) << qPrintable(m_service->output());
-    }
-
-    // A client on the real endpoint, with the trace of what it receives.
-    struct Client
-    {
-        std::unique_ptr<ClientEndpoint> endpoint;
-        std::unique_ptr<NotificationTrace> trace;
-    };
-
-    Client& addClient()
-    {
-        Client client;
-        client.endpoint = std::make_unique<ClientEndpoint>(m_suffix);
-        client.trace = std::make_unique<NotificationTrace>(client.endpoint.get());
-        m_clients.push_back(std::move(client));
-        return m_clients.back();
-    }
-
-    Client& connectedClient()
-    {
-        Client& client = addClient();
-        EXPECT_EQ(client.trace->waitFor(QStringLiteral("READY"), sessionTimeoutMs), QStringLiteral("READY 2.21.0"));
-        return client;
-    }
-
-    static OpenVPNConfigurationModel configuration(QString const& uid, QString const& profile,
-        std::optional<std::string> const& password = s_testbed->password().toStdString())
-    {
-        return OpenVPNConfigurationModel(uid.toStdString(), ("Test server " + uid).toStdString(), profile.toStdString(),
-            s_testbed->username().toStdString(), password);
-    }
-
-    bool hasTunnelDevice() const
-    {
-        return s_testbed->runInClient({ QStringLiteral("ip"), QStringLiteral("-o"), QStringLiteral("link") })
-            .contains(QStringLiteral("tun"));
-    }
-
-    // Waits (running the event loop) until the service has no openvpn child and no tunnel device.
-    bool waitUntilSessionGone(int timeoutMs = sessionTimeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (m_service->openvpnChildren().isEmpty() && !hasTunnelDevice()) {
-                return true;
-            }
-            QTest::qWait(100);
-        }
-        return false;
-    }
-
-    static OpenVPNTestbed* s_testbed;
-    QString const m_suffix = QStringLiteral("-e2e-%1").arg(::getpid());
-    std::unique_ptr<ServiceProcess> m_service;
-    std::vector<Client> m_clients;
+    static void SetUpTestSuite() { setUpTestbed(QStringLiteral("svc")); }
 };
-
-OpenVPNTestbed* LumatreldServiceTest::s_testbed = nullptr;
 
 TEST_F(LumatreldServiceTest, SessionConnectsReportsTrafficAndDisconnects)
 {
