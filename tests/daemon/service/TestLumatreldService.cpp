@@ -143,7 +143,7 @@ TEST_F(LumatreldServiceTest, AnUnprivilegedClientIsGreetedAndRunsASession)
     QProcess client;
     client.start(QStringLiteral("/usr/bin/setpriv"),
         { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-            QStringLiteral(LUMATREL_SERVICE_CLIENT), QStringLiteral("--socket-suffix"), m_suffix,
+            QStringLiteral(LUMATREL_SERVICE_CLIENT), QStringLiteral("--socket-suffix"), s_suffix,
             QStringLiteral("--profile"), profile, QStringLiteral("--credentials"), credentials,
             QStringLiteral("--hold"), QStringLiteral("1"), QStringLiteral("--timeout"), QStringLiteral("60") });
     ASSERT_TRUE(client.waitForFinished(90000));
