@@ -1,6 +1,7 @@
 // The filter base: calls pass down, the seven signals come up unchanged, and the copy of the last
 // configuration answers the uid and name.
 #include "BaseVPNFilterLayer.h"
+#include "QtTestPrinters.h"
 #include "RecordingVPNLayer.h"
 
 #include <QSignalSpy>

@@ -4,6 +4,7 @@
 #include "DaemonConnection.h"
 #include "LinkTestSupport.h"
 #include "OpenVPNConfigurationModel.h"
+#include "QtTestPrinters.h"
 #include "RawLinkService.h"
 #include "ServiceStandIn.h"
 
