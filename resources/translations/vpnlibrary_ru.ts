@@ -13,6 +13,24 @@
     </message>
 </context>
 <context>
+    <name>BaseAccountRequest</name>
+    <message>
+        <source>Cannot validate the account</source>
+        <translation>Ошибка проверки аккаунта</translation>
+    </message>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Не удаётся разобрать ответ сервера</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectRequest</name>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Не удаётся разобрать ответ сервера</translation>
+    </message>
+</context>
+<context>
     <name>ConnectRequestVPNLayer</name>
     <message>
         <source>Cancelled connecting to %1</source>
@@ -86,6 +104,20 @@
     <message>
         <source>Disconnected from %1</source>
         <translation>Соединение с %1 закрыто</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkRequest</name>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Не удаётся разобрать ответ сервера</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordRecoveryRequest</name>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Не удаётся разобрать ответ сервера</translation>
     </message>
 </context>
 <context>
