@@ -443,7 +443,7 @@ std::map<std::string, DirectiveRule> const& table()
         { "dns", drop(words(1, 8), "on Linux only scripts read it, and the service runs none") },
         { "tun-ipv6", drop(none(), "ignored by the program: IPv6 needs no switch any more") },
         { "max-routes", drop(numbers(1, 1), "ignored by the program since 2.4") },
-        // Windows and macOS only
+        // Windows only (the program has no macOS-only option)
         { "route-method", drop(words(1, 1), "Windows only") },
         { "tun-max-mtu", drop(numbers(1, 1), "the program takes it from a server only; tun-mtu sets the device size") },
         { "block-outside-dns", drop(none(), "Windows only") },
