@@ -182,9 +182,8 @@ TEST_F(DaemonImplTest, LateEndOfAReplacedSessionLeavesTheNewOneRunning)
     EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTED"), 30000, before).isEmpty());
     // Each session's private socket folder goes with its session, which may end a moment after its
     // last report has gone out.
-    auto const runtimeFolderEmpty = [&] {
-        return QDir(m_runtimeFolder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    };
+    auto const runtimeFolderEmpty
+        = [&] { return QDir(m_runtimeFolder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
     QDeadlineTimer const deadline(30000);
     while (!runtimeFolderEmpty() && !deadline.hasExpired()) {
         QTest::qWait(20);
