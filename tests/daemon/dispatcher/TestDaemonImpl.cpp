@@ -9,6 +9,7 @@
 #include "OpenVPNTestbed.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -179,8 +180,15 @@ TEST_F(DaemonImplTest, LateEndOfAReplacedSessionLeavesTheNewOneRunning)
     m_client->sendDisconnect();
     EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTING"), 30000, before).isEmpty());
     EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTED"), 30000, before).isEmpty());
-    // Each session's private socket folder went with its session.
-    EXPECT_TRUE(QDir(m_runtimeFolder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    // Each session's private socket folder goes with its session, which may end a moment after its
+    // last report has gone out.
+    auto const runtimeFolderEmpty
+        = [&] { return QDir(m_runtimeFolder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+    QDeadlineTimer const deadline(30000);
+    while (!runtimeFolderEmpty() && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
+    EXPECT_TRUE(runtimeFolderEmpty());
 }
 
 } // namespace

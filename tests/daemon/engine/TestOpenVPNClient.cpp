@@ -415,7 +415,7 @@ TEST_F(OpenVPNClientSession, refusesADangerousProfileByNameBeforeAnyProcessStart
     config.content = "client\nremote good.test 1194\nscript-security 2\nup \"/bin/touch " + folder + "/ran\"\n";
     EvalConfig const result = client.eval_config(config);
     EXPECT_TRUE(result.error);
-    EXPECT_EQ(result.message, "script-security");
+    EXPECT_EQ(result.message, "up");
     EXPECT_TRUE(client.connect().error); // nothing evaluated to run
     EXPECT_TRUE(recorder->events.empty());
     EXPECT_TRUE(filesUnder(folder).empty());

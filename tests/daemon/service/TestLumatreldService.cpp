@@ -65,6 +65,28 @@ TEST(LumatreldProgramTest, ExitCodeOfTheControlSwitches)
         runProgram(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList { QStringLiteral("--install") }), 1);
 }
 
+// A service that cannot listen must not look healthy: it exits with 1, so systemd restarts it. Here
+// /tmp is read-only in a private mount namespace, so neither listening nor freeing the path works.
+TEST(LumatreldProgramTest, ExitsWithOneWhenItCannotListen)
+{
+    if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/bin/unshare"))) {
+        GTEST_SKIP() << "needs root for a private mount namespace";
+    }
+    QProcess service;
+    service.start(QStringLiteral("/usr/bin/unshare"),
+        { QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral("mount -t tmpfs lumatrel-test-logs /var/log && mount -t tmpfs lumatrel-test-run /run"
+                           " && mount --bind -o ro /tmp /tmp && exec \"$0\" --socket-suffix=-readonly-%1")
+                .arg(::getpid()),
+            QStringLiteral(LUMATRELD_PROGRAM) });
+    ASSERT_TRUE(service.waitForFinished(30000));
+    QString const output = QString::fromUtf8(service.readAll());
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.exitCode(), 1) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("Cannot listen on the service socket"))) << qPrintable(output);
+}
+
 class LumatreldServiceTest : public LumatreldTestFixture
 {
 protected:
