@@ -110,11 +110,9 @@ TEST_F(LumatreldFaultsTest, AChildKilledWhileConnectingIsAnErrorBeforeTheDisconn
     Client& client = connectedClient();
     NotificationTrace& trace = *client.trace;
     client.endpoint->sendConnect(configuration(QStringLiteral("uid-killed"), unreachableProfile()));
-    ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTING"), sessionTimeoutMs).isEmpty());
-    QDeadlineTimer started(sessionTimeoutMs);
-    while (m_service->openvpnChildren().isEmpty() && !started.hasExpired()) {
-        QTest::qWait(20);
-    }
+    // Past its start: the child waits for the server's answer, over its management channel.
+    ASSERT_EQ(trace.waitFor(QStringLiteral("VPN_MESSAGE"), sessionTimeoutMs), QStringLiteral("VPN_MESSAGE Waiting"))
+        << qPrintable(trace.lines().join('\n'));
     QList<qint64> const children = m_service->openvpnChildren();
     ASSERT_EQ(children.size(), 1);
 
