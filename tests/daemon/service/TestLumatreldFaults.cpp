@@ -104,6 +104,25 @@ TEST_F(LumatreldFaultsTest, AChildThatStopsAnsweringIsEndedAndReportedAsAFailedS
     EXPECT_TRUE(sessionFolders().isEmpty()) << qPrintable(sessionFolders().join(' '));
 }
 
+TEST_F(LumatreldFaultsTest, AChildWaitingLongForItsServerIsNotTakenForHung)
+{
+    startService();
+    Client& client = connectedClient();
+    NotificationTrace& trace = *client.trace;
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-patient"), unreachableProfile()));
+    ASSERT_EQ(trace.waitFor(QStringLiteral("VPN_MESSAGE"), sessionTimeoutMs), QStringLiteral("VPN_MESSAGE Waiting"));
+    QList<qint64> const children = m_service->openvpnChildren();
+    ASSERT_EQ(children.size(), 1);
+    // Longer than the unresponsive limit and the stop bound together: a live child answers the
+    // probes while it waits for a server that never answers (its handshake window is 60 s).
+    EXPECT_TRUE(trace.waitFor(QStringLiteral("VPN_ERROR"), 25000).isEmpty()) << qPrintable(trace.lines().join('\n'));
+    EXPECT_EQ(m_service->openvpnChildren(), children);
+
+    client.endpoint->sendDisconnect();
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs).isEmpty());
+    EXPECT_TRUE(waitUntilSessionGone());
+}
+
 TEST_F(LumatreldFaultsTest, AChildKilledWhileConnectingIsAnErrorBeforeTheDisconnect)
 {
     startService(QStringLiteral("C.UTF-8"), m_runFolder.path());
