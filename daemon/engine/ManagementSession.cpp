@@ -334,7 +334,7 @@ private:
     // stays silent (stopped, or stuck) would otherwise be shown as connected for ever.
     void watchResponsiveness()
     {
-        if (terminating_) {
+        if (terminating_ || !child_.running()) {
             return;
         }
         auto const now = Clock::now();

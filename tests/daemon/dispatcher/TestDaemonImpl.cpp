@@ -126,8 +126,8 @@ TEST_F(DaemonImplTest, ReportsOfASessionWhoseClientHasGoneAreKeptFromTheNextClie
     m_dispatcher->onVPNDisconnecting(QStringLiteral("uid-old"));
     m_dispatcher->onVPNDisconnected(QStringLiteral("uid-old"));
     EXPECT_EQ(linesUntilMarker(), QStringList());
-    EXPECT_TRUE(todayLogText().contains(
-        QStringLiteral("Not sent: VPN_DISCONNECTED of the session 'uid-old', whose client has gone")));
+    EXPECT_TRUE(
+        todayLogText().contains(QStringLiteral("Not sent: VPN_DISCONNECTED of a session whose client has gone")));
 }
 
 TEST_F(DaemonImplTest, ClearsLeftoverSessionFoldersBeforeItListens)

@@ -216,7 +216,7 @@ TEST_F(LumatreldFaultsTest, TheNextClientHearsNothingOfTheSessionOfAClientThatHa
     EXPECT_TRUE(waitUntilSessionGone());
     // The service has dealt with the old session's end once it logs what it kept back.
     QDeadlineTimer deadline(sessionTimeoutMs);
-    QString const keptBack = QStringLiteral("Not sent: VPN_DISCONNECTED of the session 'uid-gone'");
+    QString const keptBack = QStringLiteral("Not sent: VPN_DISCONNECTED of a session whose client has gone");
     while (!m_service->logText().contains(keptBack) && !deadline.hasExpired()) {
         QTest::qWait(100);
     }
