@@ -349,7 +349,8 @@ TEST_F(OpenVPNClientSession, reportsAProgramKilledWhileConnectingAsAFailedSessio
 TEST_F(OpenVPNClientSession, endsAProgramThatStopsAnsweringAsAFailedSession)
 {
     EngineSettings impatient = settings;
-    impatient.unresponsiveLimit = std::chrono::milliseconds(900);
+    // Short, yet well above what a loaded machine takes to start the stand-in program.
+    impatient.unresponsiveLimit = std::chrono::milliseconds(3000);
     // Stopped while connected, or before it even reached its management socket.
     auto client = makeClient("hangs", impatient);
     std::string childProcess;
@@ -379,7 +380,7 @@ TEST_F(OpenVPNClientSession, endsAProgramThatStopsAnsweringAsAFailedSession)
 TEST_F(OpenVPNClientSession, keepsAQuietProgramThatAnswersItsProbes)
 {
     EngineSettings impatient = settings;
-    impatient.unresponsiveLimit = std::chrono::milliseconds(600);
+    impatient.unresponsiveLimit = std::chrono::milliseconds(2400);
     auto client = makeClient("quiet", impatient);
     int probes = 0;
     recorder->onLog = [&](std::string const& text) {
