@@ -132,13 +132,13 @@ void DaemonImpl::onClientDisconnected()
     disconnectFromVPN();
 }
 
-bool DaemonImpl::mayNotify(QString const& word, QString const& uid) const
+bool DaemonImpl::mayNotify(QString const& word) const
 {
     if (!m_sessionClientGone) {
         return true;
     }
-    LoggerManager::instance()->logDebug(QStringLiteral("DAEMON"),
-        QStringLiteral("Not sent: %1 of the session '%2', whose client has gone").arg(word, uid));
+    LoggerManager::instance()->logDebug(
+        QStringLiteral("DAEMON"), QStringLiteral("Not sent: %1 of a session whose client has gone").arg(word));
     return false;
 }
 
@@ -172,11 +172,11 @@ void DaemonImpl::onVPNNotification(QString uid, VPNNotification notification, QS
 {
     int const code = static_cast<int>(notification);
     if (isErrorCode(code)) {
-        if (mayNotify(DaemonEndpoint::notificationVPNError, uid)) {
+        if (mayNotify(DaemonEndpoint::notificationVPNError)) {
             m_endpoint->sendVPNError(uid, message, code == authenticationErrorCode);
         }
     } else if (isMessageCode(code)) {
-        if (mayNotify(DaemonEndpoint::notificationVPNMessage, uid)) {
+        if (mayNotify(DaemonEndpoint::notificationVPNMessage)) {
             m_endpoint->sendVPNMessage(uid, message);
         }
     }
@@ -184,42 +184,42 @@ void DaemonImpl::onVPNNotification(QString uid, VPNNotification notification, QS
 
 void DaemonImpl::onVPNStatistics(QString uid, qulonglong recvDelta, qulonglong sentDelta)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNStatistics, uid)) {
+    if (mayNotify(DaemonEndpoint::notificationVPNStatistics)) {
         m_endpoint->sendVPNStatistics(uid, recvDelta, sentDelta);
     }
 }
 
 void DaemonImpl::onVPNInformation(QString uid, QString ip)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNInformation, uid)) {
+    if (mayNotify(DaemonEndpoint::notificationVPNInformation)) {
         m_endpoint->sendVPNInformation(uid, ip);
     }
 }
 
 void DaemonImpl::onVPNConnecting(QString uid)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNConnecting, uid)) {
+    if (mayNotify(DaemonEndpoint::notificationVPNConnecting)) {
         m_endpoint->sendVPNConnecting(uid);
     }
 }
 
 void DaemonImpl::onVPNConnected(QString uid)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNConnected, uid)) {
+    if (mayNotify(DaemonEndpoint::notificationVPNConnected)) {
         m_endpoint->sendVPNConnected(uid);
     }
 }
 
 void DaemonImpl::onVPNDisconnecting(QString uid)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNDisconnecting, uid)) {
+    if (mayNotify(DaemonEndpoint::notificationVPNDisconnecting)) {
         m_endpoint->sendVPNDisconnecting(uid);
     }
 }
 
 void DaemonImpl::onVPNDisconnected(QString uid)
 {
-    bool const notify = mayNotify(DaemonEndpoint::notificationVPNDisconnected, uid);
+    bool const notify = mayNotify(DaemonEndpoint::notificationVPNDisconnected);
     releaseEngine();
     if (notify) {
         m_endpoint->sendVPNDisconnected(uid);

@@ -47,7 +47,7 @@ private:
     void onClientDisconnected();
     // False, with a log line, for a report of a session whose client has gone: the next client
     // never started it and must not hear of it.
-    bool mayNotify(QString const& word, QString const& uid) const;
+    bool mayNotify(QString const& word) const;
     // Reports of the bridge arrive queued; the ones of an engine that has since been replaced or
     // released still sit in the queue and must not reach the client or release the current engine.
     bool isCurrent(quint64 generation) const { return generation == m_engineGeneration; }

@@ -334,17 +334,19 @@ private:
     // stays silent (stopped, or stuck) would otherwise be shown as connected for ever.
     void watchResponsiveness()
     {
-        if (terminating_) {
+        if (terminating_ || !child_.running()) {
             return;
         }
         auto const now = Clock::now();
         if (now >= lastHeard_ + setup_.settings.unresponsiveLimit) {
             unresponsive_ = true;
             onLog_(setup_.settings.program + " stopped answering its management channel; ending it");
-            // The channel is dead, so the request to end goes by signal; the kill bound follows.
+            // The channel is dead, so the request to end goes by signal, and a stopped program is
+            // let go on to act on it; the kill bound follows.
             terminating_ = true;
             killDeadline_ = now + std::chrono::milliseconds(ManagementSession::terminateGraceMilliseconds);
             child_.signal(SIGTERM);
+            child_.signal(SIGCONT);
             return;
         }
         if (connection_.valid() && !probeSent_ && now >= lastHeard_ + probeAfter()) {

@@ -75,6 +75,34 @@ TEST_F(DaemonEndpointTest, SecondClientIsForbiddenAndTheFirstStaysServed)
     EXPECT_FALSE(third->closed);
 }
 
+TEST_F(DaemonEndpointTest, AClientThatHungUpYieldsToTheNextOneAtOnce)
+{
+    DaemonEndpoint endpoint(suffix);
+    QSignalSpy connected(&endpoint, &DaemonEndpoint::clientConnected);
+    QSignalSpy disconnected(&endpoint, &DaemonEndpoint::clientDisconnected);
+    auto* const server = endpoint.findChild<QLocalServer*>();
+    ASSERT_NE(server, nullptr);
+    auto client = admittedClient();
+    int const rounds = 5;
+    for (int round = 0; round < rounds; ++round) {
+        // The next connection is taken before the event loop has seen the end of the last one.
+        client->socket.abort();
+        client = std::make_unique<MessageClient>(socketPath(suffix));
+        // Accepts and announces it here; the endpoint takes it at once, so none stays pending.
+        server->waitForNewConnection(5000);
+        ASSERT_TRUE(client->waitForMessages(1));
+        EXPECT_EQ(client->words(), QStringList { "READY" }) << "round " << round;
+    }
+    EXPECT_EQ(connected.count(), rounds + 1);
+    EXPECT_EQ(disconnected.count(), rounds);
+
+    // The last one is served, and its own end is reported once.
+    client->send(command("VPN_LOGIN"));
+    ASSERT_TRUE(client->waitForMessages(2));
+    client->socket.disconnectFromServer();
+    ASSERT_TRUE(waitFor([&] { return disconnected.count() == rounds + 1; }));
+}
+
 TEST_F(DaemonEndpointTest, EveryCommandReachesItsSignal)
 {
     DaemonEndpoint endpoint(suffix);

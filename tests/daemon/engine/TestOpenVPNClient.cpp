@@ -349,7 +349,9 @@ TEST_F(OpenVPNClientSession, reportsAProgramKilledWhileConnectingAsAFailedSessio
 TEST_F(OpenVPNClientSession, endsAProgramThatStopsAnsweringAsAFailedSession)
 {
     EngineSettings impatient = settings;
-    impatient.unresponsiveLimit = std::chrono::milliseconds(900);
+    // Short, yet well above what a loaded machine takes to start the stand-in program.
+    impatient.unresponsiveLimit = std::chrono::milliseconds(3000);
+    // Stopped while connected, or before it even reached its management socket.
     auto client = makeClient("hangs", impatient);
     std::string childProcess;
     recorder->onLog = [&](std::string const& text) {
@@ -358,19 +360,27 @@ TEST_F(OpenVPNClientSession, endsAProgramThatStopsAnsweringAsAFailedSession)
             childProcess = "/proc/" + match[1].str();
         }
     };
-    Status const status = connect(*client);
+    Status status = connect(*client);
     EXPECT_TRUE(status.error);
     EXPECT_NE(status.message.find("stopped answering"), std::string::npos) << status.message;
     EXPECT_EQ(recorder->eventNames(), connectedEvents({}));
     ASSERT_FALSE(childProcess.empty());
     EXPECT_FALSE(std::ifstream(childProcess + "/stat").good()) << "the stopped program was killed and reaped";
     EXPECT_TRUE(filesUnder(settings.runtimeDirectory).empty());
+
+    recorder = std::make_shared<Recorder>();
+    auto frozen = makeClient("freezes", impatient);
+    status = connect(*frozen);
+    EXPECT_TRUE(status.error);
+    EXPECT_NE(status.message.find("stopped answering"), std::string::npos) << status.message;
+    EXPECT_TRUE(recorder->events.empty());
+    EXPECT_TRUE(filesUnder(settings.runtimeDirectory).empty());
 }
 
 TEST_F(OpenVPNClientSession, keepsAQuietProgramThatAnswersItsProbes)
 {
     EngineSettings impatient = settings;
-    impatient.unresponsiveLimit = std::chrono::milliseconds(600);
+    impatient.unresponsiveLimit = std::chrono::milliseconds(2400);
     auto client = makeClient("quiet", impatient);
     int probes = 0;
     recorder->onLog = [&](std::string const& text) {

@@ -129,6 +129,9 @@ def main():
         sys.exit(1)
     if scenario == "stubborn":
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    if scenario == "freezes":
+        # Stopped before it reaches its management socket.
+        os.kill(os.getpid(), signal.SIGSTOP)
 
     m = Management(arguments[arguments.index("--management") + 1], scenario != "stubborn")
     start(m, scenario)

@@ -104,17 +104,34 @@ TEST_F(LumatreldFaultsTest, AChildThatStopsAnsweringIsEndedAndReportedAsAFailedS
     EXPECT_TRUE(sessionFolders().isEmpty()) << qPrintable(sessionFolders().join(' '));
 }
 
+TEST_F(LumatreldFaultsTest, AChildWaitingLongForItsServerIsNotTakenForHung)
+{
+    startService();
+    Client& client = connectedClient();
+    NotificationTrace& trace = *client.trace;
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-patient"), unreachableProfile()));
+    ASSERT_EQ(trace.waitFor(QStringLiteral("VPN_MESSAGE"), sessionTimeoutMs), QStringLiteral("VPN_MESSAGE Waiting"));
+    QList<qint64> const children = m_service->openvpnChildren();
+    ASSERT_EQ(children.size(), 1);
+    // Longer than the unresponsive limit and the stop bound together: a live child answers the
+    // probes while it waits for a server that never answers (its handshake window is 60 s).
+    EXPECT_TRUE(trace.waitFor(QStringLiteral("VPN_ERROR"), 25000).isEmpty()) << qPrintable(trace.lines().join('\n'));
+    EXPECT_EQ(m_service->openvpnChildren(), children);
+
+    client.endpoint->sendDisconnect();
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs).isEmpty());
+    EXPECT_TRUE(waitUntilSessionGone());
+}
+
 TEST_F(LumatreldFaultsTest, AChildKilledWhileConnectingIsAnErrorBeforeTheDisconnect)
 {
     startService(QStringLiteral("C.UTF-8"), m_runFolder.path());
     Client& client = connectedClient();
     NotificationTrace& trace = *client.trace;
     client.endpoint->sendConnect(configuration(QStringLiteral("uid-killed"), unreachableProfile()));
-    ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTING"), sessionTimeoutMs).isEmpty());
-    QDeadlineTimer started(sessionTimeoutMs);
-    while (m_service->openvpnChildren().isEmpty() && !started.hasExpired()) {
-        QTest::qWait(20);
-    }
+    // Past its start: the child waits for the server's answer, over its management channel.
+    ASSERT_EQ(trace.waitFor(QStringLiteral("VPN_MESSAGE"), sessionTimeoutMs), QStringLiteral("VPN_MESSAGE Waiting"))
+        << qPrintable(trace.lines().join('\n'));
     QList<qint64> const children = m_service->openvpnChildren();
     ASSERT_EQ(children.size(), 1);
 
@@ -199,7 +216,7 @@ TEST_F(LumatreldFaultsTest, TheNextClientHearsNothingOfTheSessionOfAClientThatHa
     EXPECT_TRUE(waitUntilSessionGone());
     // The service has dealt with the old session's end once it logs what it kept back.
     QDeadlineTimer deadline(sessionTimeoutMs);
-    QString const keptBack = QStringLiteral("Not sent: VPN_DISCONNECTED of the session 'uid-gone'");
+    QString const keptBack = QStringLiteral("Not sent: VPN_DISCONNECTED of a session whose client has gone");
     while (!m_service->logText().contains(keptBack) && !deadline.hasExpired()) {
         QTest::qWait(100);
     }
