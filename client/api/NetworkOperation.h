@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QNetworkReply;
@@ -36,7 +37,8 @@ private:
     int replyStatus() const;
 
     QNetworkRequest* request = nullptr;
-    QNetworkReply* reply = nullptr;
+    // Guarded: the access manager deletes its replies when it goes, possibly before this operation.
+    QPointer<QNetworkReply> reply;
     int status = 0;
     QByteArray data;
 };

@@ -167,3 +167,16 @@ TEST_F(NetworkManagerTest, NoOutcomeBeforeTheEventLoopRuns)
     EXPECT_EQ(outcome.operation->parent(), nullptr);
     ASSERT_TRUE(outcome.wait());
 }
+
+// The access manager deletes its replies when it goes; an operation that outlives it must not touch
+// the deleted reply (at exit, requests may outlive the manager).
+TEST_F(NetworkManagerTest, AnOperationOutlivesItsManagerWhileTheExchangeRuns)
+{
+    ASSERT_TRUE(standin.script("api", "/held", QJsonArray { StandinAccountService::hold(5) }));
+    auto shortLived = std::make_unique<NetworkManager>();
+    std::unique_ptr<NetworkOperation> operation(shortLived->post(api("/held"), {}, {}));
+    ASSERT_TRUE(waitFor([this] { return !standin.requests("/held").isEmpty(); }, 15000));
+    shortLived.reset();
+    operation.reset();
+    QTest::qWait(10);
+}
