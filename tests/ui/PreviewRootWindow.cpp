@@ -1,0 +1,33 @@
+#include "PreviewRootWindow.h"
+
+PreviewRootWindow::PreviewRootWindow(QWindow* parent)
+    : QQuickWindow(parent) {
+    setFlags(Qt::Window | Qt::FramelessWindowHint);
+    setTitle(QStringLiteral("Lumatrel"));
+}
+
+void PreviewRootWindow::setFixedWidth(int width) {
+    if (width == fixedWidth)
+        return;
+    fixedWidth = width;
+    setWidth(width);
+    setMinimumWidth(width);
+    setMaximumWidth(width);
+    emit fixedWidthChanged(width);
+}
+
+void PreviewRootWindow::setFixedHeight(int height) {
+    if (height == fixedHeight)
+        return;
+    fixedHeight = height;
+    setHeight(height);
+    setMinimumHeight(height);
+    setMaximumHeight(height);
+    emit fixedHeightChanged(height);
+}
+
+void PreviewRootWindow::forceActivateWindow() {
+    showNormal();
+    raise();
+    requestActivate();
+}
