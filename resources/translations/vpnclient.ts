@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AccountModule</name>
+    <message>
+        <source>Please provide credentials</source>
+        <translation>Please provide credentials</translation>
+    </message>
+    <message>
+        <source>Cannot use Apple Account</source>
+        <translation>Cannot use Apple Account</translation>
+    </message>
+    <message>
+        <source>Cannot use Google Account</source>
+        <translation>Cannot use Google Account</translation>
+    </message>
+</context>
+<context>
+    <name>FeaturesModule</name>
+    <message>
+        <source>Version 2.x.x</source>
+        <translation>Version 2.21.0</translation>
+    </message>
+    <message>
+        <source>Private and secure access to the internet</source>
+        <translation>Private and secure access to the internet</translation>
+    </message>
+    <message>
+        <source>By registering, you agree to our [Terms of Service](%settings.url_terms_of_service%) and [Privacy Policy](%settings.url_privacy_policy%)</source>
+        <translation>By registering, you agree to our [Terms of Service](https://lumatrel.com/tos) and [Privacy Policy](https://lumatrel.com/privacy)</translation>
+    </message>
+</context>
+<context>
     <name>Localization</name>
     <message>
         <source>Review the Application</source>
@@ -94,6 +124,56 @@
     <message>
         <source>SUPPORT</source>
         <translation>SUPPORT</translation>
+    </message>
+</context>
+<context>
+    <name>VPNModule</name>
+    <message>
+        <source>Connecting to %1</source>
+        <translation>Connecting to %1</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>Connected to %1</translation>
+    </message>
+    <message>
+        <source>Disconnecting from %1</source>
+        <translation>Disconnecting from %1</translation>
+    </message>
+    <message>
+        <source>Not running</source>
+        <translation>Not running</translation>
+    </message>
+</context>
+<context>
+    <name>VPNStatisticsModule</name>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 hours</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 minutes</translation>
+    </message>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 B</translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 kB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
 <context>
+    <name>AccountModule</name>
+    <message>
+        <source>Please provide credentials</source>
+        <translation>Укажите адрес электронной почты и пароль</translation>
+    </message>
+    <message>
+        <source>Cannot use Apple Account</source>
+        <translation>Вход через Apple недоступен</translation>
+    </message>
+    <message>
+        <source>Cannot use Google Account</source>
+        <translation>Вход через Google недоступен</translation>
+    </message>
+</context>
+<context>
+    <name>FeaturesModule</name>
+    <message>
+        <source>Version 2.x.x</source>
+        <translation>Версия 2.21.0</translation>
+    </message>
+    <message>
+        <source>Private and secure access to the internet</source>
+        <translation>Частный и безопасный доступ в интернет</translation>
+    </message>
+    <message>
+        <source>By registering, you agree to our [Terms of Service](%settings.url_terms_of_service%) and [Privacy Policy](%settings.url_privacy_policy%)</source>
+        <translation>Регистрируясь, вы принимаете [Условия использования](https://lumatrel.com/tos) и [Политику конфиденциальности](https://lumatrel.com/privacy)</translation>
+    </message>
+</context>
+<context>
     <name>Localization</name>
     <message>
         <source>Review the Application</source>
@@ -94,6 +124,56 @@
     <message>
         <source>SUPPORT</source>
         <translation>ПОДДЕРЖКА</translation>
+    </message>
+</context>
+<context>
+    <name>VPNModule</name>
+    <message>
+        <source>Connecting to %1</source>
+        <translation>Подключение к %1</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>Подключено к %1</translation>
+    </message>
+    <message>
+        <source>Disconnecting from %1</source>
+        <translation>Отключение от %1</translation>
+    </message>
+    <message>
+        <source>Not running</source>
+        <translation>Не подключено</translation>
+    </message>
+</context>
+<context>
+    <name>VPNStatisticsModule</name>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 Б</translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 ГБ</translation>
+    </message>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 ТБ</translation>
     </message>
 </context>
 <context>
