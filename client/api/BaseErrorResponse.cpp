@@ -1,0 +1,43 @@
+#include "BaseErrorResponse.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <algorithm>
+#include <utility>
+
+BaseErrorResponse::BaseErrorResponse(std::string error, std::string message)
+    : error(std::move(error))
+    , message(std::move(message))
+{
+}
+
+std::vector<BaseErrorResponse> BaseErrorResponse::parse(QVariant const& reply)
+{
+    std::vector<BaseErrorResponse> result;
+    QVariant const errors = reply.toMap().value(QStringLiteral("errors"));
+    if (errors.userType() != QMetaType::QVariantList) {
+        return result;
+    }
+    for (auto const& item : errors.toList()) {
+        QVariantMap const entry = item.toMap();
+        BaseErrorResponse response(entry.value(QStringLiteral("error")).toString().toStdString(),
+            entry.value(QStringLiteral("message")).toString().toStdString());
+        if (response.error.empty() || response.message.empty()) {
+            continue;
+        }
+        if (std::find(result.cbegin(), result.cend(), response) == result.cend()) {
+            result.push_back(std::move(response));
+        }
+    }
+    return result;
+}
+
+bool operator==(BaseErrorResponse const& left, BaseErrorResponse const& right)
+{
+    return left.error == right.error && left.message == right.message;
+}
+
+bool operator!=(BaseErrorResponse const& left, BaseErrorResponse const& right)
+{
+    return !(left == right);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class NetworkManager;
+class NetworkOperation;
+class QTimer;
+
+// Fetches one absolute http or https address with a GET, in one attempt, and writes the body to a
+// file. Success means a 2xx reply whose every byte reached the file; on failure no partial file is
+// left. Starts on the next turn of the event loop.
+class DownloadRequest : public QObject
+{
+    Q_OBJECT
+
+public:
+    DownloadRequest(NetworkManager* manager, QUrl const& url, QString const& path, QObject* parent);
+    ~DownloadRequest() override;
+
+    void execute();
+
+signals:
+    void completed(QString path);
+    void failed(QString error);
+
+public slots:
+    void requestSucceed(int httpStatus, QByteArray data);
+    void requestFailed(int httpStatus, QString error, bool cancelled);
+
+private:
+    void fail(QString const& error);
+    void releaseOperation();
+
+    NetworkManager* manager;
+    NetworkOperation* operation = nullptr;
+    QTimer* timer;
+    QUrl url;
+    QString path;
+};

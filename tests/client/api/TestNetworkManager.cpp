@@ -1,0 +1,169 @@
+#include "ApiTestSupport.h"
+#include "NetworkManager.h"
+#include "NetworkOperation.h"
+#include "StandinAccountService.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using ApiTestSupport::waitFor;
+using Fields = StandinAccountService::Fields;
+
+namespace {
+
+QMap<QString, QString> const awkwardForm { { QStringLiteral("name"), QStringLiteral("a+b c&d=e%f#g") },
+    { QStringLiteral("ключ"), QStringLiteral("значение") }, { QStringLiteral("Zed"), QStringLiteral("1") },
+    { QStringLiteral("empty"), QString() } };
+
+// Keys in UTF-16 order, each key and value escaped on its own; "+" never stands for a space.
+QByteArray const awkwardBody = "Zed=1&empty=&name=a%2Bb%20c%26d%3De%25f%23g&"
+                               "%D0%BA%D0%BB%D1%8E%D1%87=%D0%B7%D0%BD%D0%B0%D1%87%D0%B5%D0%BD%D0%B8%D0%B5";
+
+Fields const awkwardFields { { "Zed", "1" }, { "empty", "" }, { "name", "a+b c&d=e%f#g" }, { "ключ", "значение" } };
+
+struct Outcome
+{
+    explicit Outcome(NetworkOperation* operation)
+        : operation(operation)
+        , succeeded(operation, &NetworkOperation::operationSucceed)
+        , failed(operation, &NetworkOperation::operationFailed)
+    {
+    }
+    bool wait()
+    {
+        return waitFor([this] { return succeeded.count() + failed.count() > 0; }, 15000);
+    }
+    std::unique_ptr<NetworkOperation> operation;
+    QSignalSpy succeeded;
+    QSignalSpy failed;
+};
+
+class NetworkManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(standin.isRunning()); }
+
+    QUrl api(QString const& path) const { return QUrl(standin.apiBase + path); }
+
+    StandinAccountService standin;
+    NetworkManager manager;
+};
+
+} // namespace
+
+TEST(NetworkManagerForm, EncodesEachKeyAndValueOnItsOwnInKeyOrder)
+{
+    EXPECT_EQ(NetworkManager::encodeForm(awkwardForm), awkwardBody);
+    EXPECT_EQ(NetworkManager::encodeForm({}), QByteArray());
+}
+
+TEST_F(NetworkManagerTest, PostSendsTheFormAndTheCommonHeaders)
+{
+    Outcome outcome(manager.post(api("/echo"), {}, awkwardForm));
+    ASSERT_TRUE(outcome.wait());
+
+    auto const sent = standin.requests("/echo");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].value("method").toString(), "POST");
+    EXPECT_EQ(sent[0].value("body").toString().toUtf8(), awkwardBody);
+    EXPECT_EQ(StandinAccountService::fields(sent[0]), awkwardFields);
+    EXPECT_EQ(StandinAccountService::header(sent[0], "Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(StandinAccountService::header(sent[0], "User-Agent"), "Lumatrel/2.21.0 (linux)");
+}
+
+TEST_F(NetworkManagerTest, PostWithoutParametersSendsAnEmptyBody)
+{
+    Outcome outcome(manager.post(api("/echo"), {}, {}));
+    ASSERT_TRUE(outcome.wait());
+    auto const sent = standin.requests("/echo");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].value("body").toString(), "");
+    EXPECT_EQ(StandinAccountService::header(sent[0], "Content-Length"), "0");
+    EXPECT_EQ(StandinAccountService::header(sent[0], "Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(StandinAccountService::header(sent[0], "User-Agent"), "Lumatrel/2.21.0 (linux)");
+}
+
+TEST_F(NetworkManagerTest, GetCarriesTheFormAsItsOnlyQuery)
+{
+    Outcome withForm(manager.get(api("/icons/a.png?stale=1"), {}, awkwardForm));
+    Outcome withoutForm(manager.get(api("/icons/b.png?stale=1"), {}, {}));
+    ASSERT_TRUE(withForm.wait());
+    ASSERT_TRUE(withoutForm.wait());
+
+    auto const first = standin.requests("/icons/a.png");
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].value("method").toString(), "GET");
+    EXPECT_EQ(first[0].value("query").toString().toUtf8(), awkwardBody);
+    EXPECT_EQ(StandinAccountService::fields(first[0]), awkwardFields);
+    EXPECT_EQ(StandinAccountService::header(first[0], "Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(StandinAccountService::header(first[0], "User-Agent"), "Lumatrel/2.21.0 (linux)");
+
+    auto const second = standin.requests("/icons/b.png");
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second[0].value("query").toString(), "");
+    EXPECT_EQ(second[0].value("body").toString(), "");
+}
+
+TEST_F(NetworkManagerTest, EveryStatusArrivesOnceAsSuccessOrFailureWithTheStatus)
+{
+    struct Case
+    {
+        QJsonObject reply;
+        bool succeeds;
+        int status;
+        QByteArray body;
+    };
+    QList<Case> const cases {
+        { StandinAccountService::body(200, "not json at all"), true, 200, "not json at all" },
+        { StandinAccountService::body(200, ""), true, 200, "" },
+        { QJsonObject { { "status", 204 } }, true, 204, "" },
+        { StandinAccountService::body(404, "missing"), false, 404, {} },
+        { StandinAccountService::body(503, "busy"), false, 503, {} },
+        { StandinAccountService::body(504, "late"), false, 504, {} },
+    };
+    for (auto const& row : cases) {
+        ASSERT_TRUE(standin.script("api", "/outcome", QJsonArray { row.reply }));
+        Outcome outcome(manager.post(api("/outcome"), {}, {}));
+        ASSERT_TRUE(outcome.wait()) << row.status;
+        // A second outcome would arrive with the reply's deferred deletion.
+        QTest::qWait(20);
+        if (row.succeeds) {
+            ASSERT_EQ(outcome.succeeded.count(), 1) << row.status;
+            EXPECT_EQ(outcome.failed.count(), 0) << row.status;
+            EXPECT_EQ(outcome.succeeded[0][0].toInt(), row.status);
+            EXPECT_EQ(outcome.succeeded[0][1].toByteArray(), row.body);
+        } else {
+            ASSERT_EQ(outcome.failed.count(), 1) << row.status;
+            EXPECT_EQ(outcome.succeeded.count(), 0) << row.status;
+            EXPECT_EQ(outcome.failed[0][0].toInt(), row.status);
+            EXPECT_FALSE(outcome.failed[0][1].toString().isEmpty());
+            EXPECT_FALSE(outcome.failed[0][2].toBool()) << row.status;
+        }
+    }
+}
+
+TEST_F(NetworkManagerTest, AHostThatCannotBeReachedFailsWithoutStatus)
+{
+    // A port that was just free and has no listener.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    quint16 const port = probe.serverPort();
+    probe.close();
+
+    Outcome outcome(manager.post(QUrl(QStringLiteral("http://127.0.0.1:%1/login").arg(port)), {}, {}));
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_EQ(outcome.failed.count(), 1);
+    EXPECT_EQ(outcome.failed[0][0].toInt(), 0);
+    EXPECT_FALSE(outcome.failed[0][2].toBool());
+}
+
+TEST_F(NetworkManagerTest, NoOutcomeBeforeTheEventLoopRuns)
+{
+    Outcome outcome(manager.post(api("/provision"), {}, {}));
+    EXPECT_EQ(outcome.succeeded.count() + outcome.failed.count(), 0);
+    EXPECT_EQ(outcome.operation->parent(), nullptr);
+    ASSERT_TRUE(outcome.wait());
+}
