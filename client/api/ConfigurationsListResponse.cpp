@@ -1,0 +1,167 @@
+#include "ConfigurationsListResponse.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+bool isMap(QVariant const& value)
+{
+    return value.userType() == QMetaType::QVariantMap || value.userType() == QMetaType::QVariantHash;
+}
+
+bool isList(QVariant const& value)
+{
+    return value.userType() == QMetaType::QVariantList;
+}
+
+// Follows a dotted path through nested objects. A flat key that holds dots itself is never matched,
+// because the path is always split first.
+QVariant getItem(QVariant const& root, QString const& path)
+{
+    QVariant current = root;
+    for (auto const& key : path.split(QLatin1Char('.'))) {
+        if (current.isNull()) {
+            continue;
+        }
+        auto const map = isMap(current) ? current.toMap() : QVariantMap();
+        auto const entry = map.constFind(key);
+        current = entry == map.constEnd() ? QVariant() : *entry;
+    }
+    return current;
+}
+
+// Only JSON strings count: numbers, booleans and objects read as empty text, never converted.
+std::string getStringItem(QVariant const& root, QString const& path)
+{
+    auto const value = getItem(root, path);
+    return value.userType() == QMetaType::QString ? value.toString().toStdString() : std::string();
+}
+
+// A switch is on for JSON true, or for the word true in any letter case; 1, "yes" and " true" are off.
+bool getBoolItem(QVariant const& root, QString const& path)
+{
+    auto const value = getItem(root, path);
+    if (value.userType() == QMetaType::Bool) {
+        return value.toBool();
+    }
+    if (value.userType() == QMetaType::QString) {
+        return value.toString().toUpper() == QLatin1String("TRUE");
+    }
+    return false;
+}
+
+template<typename Flags> void setIf(Flags& flags, bool on, Flags bit)
+{
+    if (on) {
+        flags |= bit;
+    }
+}
+
+std::optional<ConfigurationOpenVPNModel> parseOpenVPNPart(QVariant const& settings)
+{
+    auto flags = ConfigurationOpenVPNFlags::None;
+    setIf(flags, getBoolItem(settings, "include.account.openvpn.clientcertificate"),
+        ConfigurationOpenVPNFlags::IncludeAccountClientCertificate);
+    setIf(flags, getBoolItem(settings, "include.account.openvpn.clientkey"),
+        ConfigurationOpenVPNFlags::IncludeAccountClientKey);
+    setIf(flags, getBoolItem(settings, "include.account.openvpn.username"),
+        ConfigurationOpenVPNFlags::IncludeAccountUsername);
+    setIf(flags, getBoolItem(settings, "include.account.openvpn.password"),
+        ConfigurationOpenVPNFlags::IncludeAccountPassword);
+    return ConfigurationOpenVPNModel::create(getStringItem(settings, "configuration"),
+        getStringItem(settings, "cacertificate"), getStringItem(settings, "clientcertificate"),
+        getStringItem(settings, "clientkey"), getStringItem(settings, "username"), getStringItem(settings, "password"),
+        flags);
+}
+
+std::optional<ConfigurationIKEv2Model> parseIKEv2Part(QVariant const& settings)
+{
+    auto flags = ConfigurationIKEv2Flags::None;
+    setIf(flags, getBoolItem(settings, "include.account.ikev2.username"),
+        ConfigurationIKEv2Flags::IncludeAccountUsername);
+    setIf(flags, getBoolItem(settings, "include.account.ikev2.password"),
+        ConfigurationIKEv2Flags::IncludeAccountPassword);
+    return ConfigurationIKEv2Model::create(getStringItem(settings, "address"), getStringItem(settings, "certificate"),
+        getStringItem(settings, "username"), getStringItem(settings, "password"), flags);
+}
+
+std::vector<ConfigurationTagModel> parseTags(QVariant const& item)
+{
+    std::vector<ConfigurationTagModel> tags;
+    auto const value = getItem(item, "tags");
+    if (!isList(value)) {
+        return tags;
+    }
+    for (auto const& element : value.toList()) {
+        auto const tag = ConfigurationTagModel::create(getStringItem(element, "text"), getStringItem(element, "color"));
+        if (!tag) {
+            continue;
+        }
+        bool repeated = false;
+        for (auto const& kept : tags) {
+            repeated = repeated || kept == *tag;
+        }
+        if (!repeated) {
+            tags.push_back(*tag);
+        }
+    }
+    return tags;
+}
+
+ConfigurationFlags parseItemFlags(QVariant const& item)
+{
+    auto flags = ConfigurationFlags::None;
+    setIf(flags, getBoolItem(item, "subscription"), ConfigurationFlags::Subscription);
+    setIf(flags, getBoolItem(item, "showmember"), ConfigurationFlags::ShowMember);
+    setIf(flags, getBoolItem(item, "showsubscriber"), ConfigurationFlags::ShowSubscriber);
+    setIf(flags, getBoolItem(item, "settings.include.client.username"), ConfigurationFlags::IncludeClientUsername);
+    setIf(flags, getBoolItem(item, "settings.include.client.password"), ConfigurationFlags::IncludeClientPassword);
+    return flags;
+}
+
+std::optional<ConfigurationModel> parseConfigurationModel(QVariant const& item)
+{
+    auto const uid = getStringItem(item, "configuration");
+    auto const name = getStringItem(item, "name");
+    auto const country = getStringItem(item, "country");
+
+    auto const settingsValue = getItem(item, "settings");
+    QVariant const settings = isMap(settingsValue) ? QVariant(settingsValue.toMap()) : QVariant(QVariantMap());
+
+    // The shared "username" and "password" feed both parts; the part not chosen is discarded.
+    auto const openvpn = parseOpenVPNPart(settings);
+    auto const ikev2 = parseIKEv2Part(settings);
+    if (!openvpn && !ikev2) {
+        return std::nullopt;
+    }
+    auto const tags = parseTags(item);
+    auto const flags = parseItemFlags(item);
+    ConfigurationModel::Protocol const protocol
+        = openvpn ? ConfigurationModel::Protocol(*openvpn) : ConfigurationModel::Protocol(*ikev2);
+    return ConfigurationModel::create(uid, name, country, flags, tags, protocol);
+}
+
+} // namespace
+
+std::optional<std::vector<ConfigurationModel>> ConfigurationsListResponse::parse(QVariant const& reply)
+{
+    auto const list = reply.toMap().value(QStringLiteral("configurations"));
+    if (!isList(list)) {
+        return std::nullopt;
+    }
+    std::vector<ConfigurationModel> configurations;
+    // Only accepted items take their identifier, so a rejected first item does not hide a valid later one.
+    std::unordered_set<std::string> accepted;
+    for (auto const& element : list.toList()) {
+        auto configuration = parseConfigurationModel(element);
+        if (!configuration || !accepted.insert(configuration->uid).second) {
+            continue;
+        }
+        configurations.push_back(std::move(*configuration));
+    }
+    return configurations;
+}
