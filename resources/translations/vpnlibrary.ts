@@ -2,10 +2,42 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>BaseAccountRequest</name>
+    <message>
+        <source>Cannot validate the account</source>
+        <translation>Cannot validate the account</translation>
+    </message>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Cannot parse server response</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectRequest</name>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Cannot parse server response</translation>
+    </message>
+</context>
+<context>
     <name>DaemonEndpoint</name>
     <message>
         <source>Configuration is invalid</source>
         <translation>There is no active VPN configuration</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkRequest</name>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Cannot parse server response</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordRecoveryRequest</name>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Cannot parse server response</translation>
     </message>
 </context>
 <context>

@@ -2,10 +2,42 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
+    <name>BaseAccountRequest</name>
+    <message>
+        <source>Cannot validate the account</source>
+        <translation>Ошибка проверки аккаунта</translation>
+    </message>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Не удаётся разобрать ответ сервера</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectRequest</name>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Не удаётся разобрать ответ сервера</translation>
+    </message>
+</context>
+<context>
     <name>DaemonEndpoint</name>
     <message>
         <source>Configuration is invalid</source>
         <translation>Нет выбранной VPN конфигурации</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkRequest</name>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Не удаётся разобрать ответ сервера</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordRecoveryRequest</name>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Не удаётся разобрать ответ сервера</translation>
     </message>
 </context>
 <context>

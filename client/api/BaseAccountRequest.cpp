@@ -1,0 +1,290 @@
+#include "BaseAccountRequest.h"
+
+#include "AccountIKEv2CredentialsResponse.h"
+#include "AccountOpenVPNCredentialsResponse.h"
+#include "BackendUrls.h"
+#include "SettingsManager.h"
+#include "VPNStatisticsEntryModel.h"
+#include "VPNStatisticsModel.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
+#include <QVariantList>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+QString const BaseAccountRequest::expirationDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+namespace {
+
+template<typename... Handlers> struct Overloaded : Handlers...
+{
+    using Handlers::operator()...;
+};
+template<typename... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+QString text(std::string const& value)
+{
+    return QString::fromStdString(value);
+}
+
+std::optional<std::string> nonEmpty(QString const& value)
+{
+    return value.isEmpty() ? std::nullopt : std::optional<std::string>(value.toStdString());
+}
+
+// The expiry as UTC, read from the exact text: a local-time detour would lose the hour that a
+// daylight-saving change skips and shift the instant by the local offset.
+std::optional<AccountSubscriptionModel::TimePoint> parseExpiration(QVariant const& value)
+{
+    if (value.userType() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    QString const textValue = value.toString();
+    if (textValue.size() != 19 || textValue.at(10) != QLatin1Char(' ')) {
+        return std::nullopt;
+    }
+    QDate const date = QDate::fromString(textValue.left(10), QStringLiteral("yyyy-MM-dd"));
+    QTime const time = QTime::fromString(textValue.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    qint64 seconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    // An unsigned 32-bit count: before 1970 is long expired, beyond its range is the largest count.
+    seconds = std::max<qint64>(0, std::min<qint64>(seconds, std::numeric_limits<std::uint32_t>::max()));
+    return AccountSubscriptionModel::TimePoint(std::chrono::seconds(seconds));
+}
+
+// A usage or limit: a negative or unconvertible value reads as 0 (Qt would turn -1 into 2^64-1).
+std::uint64_t readCount(QVariant const& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Double: {
+        double const number = value.toDouble();
+        return std::isfinite(number) && number >= 0 && number < 18446744073709551616.0 ? std::uint64_t(number) : 0;
+    }
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        qlonglong const number = value.toLongLong();
+        return number < 0 ? 0 : std::uint64_t(number);
+    }
+    default: {
+        bool ok = false;
+        qulonglong const number = value.toULongLong(&ok);
+        return ok ? number : 0;
+    }
+    }
+}
+
+bool sameText(std::string const& left, std::string const& right)
+{
+    return text(left).compare(text(right), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+BaseAccountRequest::BaseAccountRequest(NetworkManager* networkManager, SettingsManager* settingsManager,
+    QUrl const& address, QString const& name, AccountModel const& account, QObject* parent)
+    : BaseRequest(networkManager, settingsManager, address, name, parent)
+    , account(account)
+{
+}
+
+void BaseAccountRequest::setReferralCode(QString const& code)
+{
+    referralCode = code;
+}
+
+void BaseAccountRequest::execute()
+{
+    std::visit([this](auto const& alternative) { execute(alternative); }, account.account);
+}
+
+void BaseAccountRequest::execute(AccountFreeModel const&)
+{
+    saveAccountAndNotify(account);
+}
+
+void BaseAccountRequest::execute(AccountLoginBasicModel const&)
+{
+    saveAccountAndNotify(account);
+}
+
+void BaseAccountRequest::execute(AccountOnlineModel const& online)
+{
+    std::visit([this](auto const& signIn) { execute(signIn); }, online.account);
+}
+
+void BaseAccountRequest::execute(AccountEmailInteractiveModel const& signIn)
+{
+    QMap<QString, QString> form { { QStringLiteral("emailaddress"), text(signIn.email) },
+        { QStringLiteral("password"), text(signIn.password) } };
+    if (!referralCode.isEmpty()) {
+        form.insert(QStringLiteral("referral"), referralCode);
+    }
+    post(form);
+}
+
+void BaseAccountRequest::execute(AccountUsernameInteractiveModel const& signIn)
+{
+    QMap<QString, QString> form { { QStringLiteral("username"), text(signIn.username) },
+        { QStringLiteral("password"), text(signIn.password) } };
+    // Only a registration introduces the address; without one the field is left out.
+    if (url == BackendUrls::api(QStringLiteral("/register")) && signIn.email) {
+        form.insert(QStringLiteral("emailaddress"), text(*signIn.email));
+    }
+    if (!referralCode.isEmpty()) {
+        form.insert(QStringLiteral("referral"), referralCode);
+    }
+    post(form);
+}
+
+void BaseAccountRequest::execute(AccountAppleInteractiveModel const& signIn)
+{
+    post({ { QStringLiteral("apple_id_token"), text(signIn.idToken) } });
+}
+
+void BaseAccountRequest::execute(AccountGoogleInteractiveModel const& signIn)
+{
+    post({ { QStringLiteral("google_id_token"), text(signIn.idToken) } });
+}
+
+void BaseAccountRequest::onRequestFailed(QString const&)
+{
+    QString const error = tr("Cannot validate the account");
+    postponeEmit([this, error] { emit networkError(error); });
+}
+
+void BaseAccountRequest::onRequestSucceed(QVariantMap const& map)
+{
+    auto const* requested = std::get_if<AccountOnlineModel>(&account.account);
+    if (!requested) {
+        return;
+    }
+
+    // 1. A refusal names its reasons in "errors".
+    QVariant const errors = map.value(QStringLiteral("errors"));
+    if (errors.userType() == QMetaType::QVariantList && !errors.toList().isEmpty()) {
+        QStringList messages;
+        for (auto const& entry : errors.toList()) {
+            QString const message = entry.toMap().value(QStringLiteral("message")).toString();
+            if (!message.isEmpty()) {
+                messages << message;
+            }
+        }
+        QString const error
+            = messages.isEmpty() ? tr("Cannot parse server response") : messages.join(QLatin1Char('\n'));
+        postponeEmit([this, error] { emit accountInvalid(error); });
+        return;
+    }
+
+    // 2. The reply must be about the user who signed in; it may only change the letter case.
+    AccountOnlineModel::Interactive signIn = requested->account;
+    bool sameUser = true;
+    std::visit(
+        Overloaded {
+            [&](AccountEmailInteractiveModel const& email) {
+                QString const replied = map.value(QStringLiteral("emailaddress")).toString();
+                sameUser = replied.compare(text(email.email), Qt::CaseInsensitive) == 0;
+                if (auto const rebuilt = AccountEmailInteractiveModel::create(replied.toStdString(), email.password)) {
+                    signIn = *rebuilt;
+                }
+            },
+            [&](AccountUsernameInteractiveModel const& user) {
+                QString const replied = map.value(QStringLiteral("username")).toString();
+                sameUser = replied.compare(text(user.username), Qt::CaseInsensitive) == 0;
+                if (auto const rebuilt
+                    = AccountUsernameInteractiveModel::create(replied.toStdString(), user.email, user.password)) {
+                    signIn = *rebuilt;
+                }
+            },
+            [](AccountAppleInteractiveModel const&) {},
+            [](AccountGoogleInteractiveModel const&) {},
+        },
+        requested->account);
+    if (!sameUser) {
+        QString const error = tr("Cannot validate the account");
+        postponeEmit([this, error] { emit accountInvalid(error); });
+        return;
+    }
+
+    // 3. The subscription: the key's presence alone means the account has one.
+    QVariantMap const subscriptionObject = map.value(QStringLiteral("subscription")).toMap();
+    auto const subscription = AccountSubscriptionModel::create(map.contains(QStringLiteral("subscription")),
+        nonEmpty(subscriptionObject.value(QStringLiteral("name")).toString()),
+        parseExpiration(subscriptionObject.value(QStringLiteral("expiration"))),
+        nonEmpty(map.value(QStringLiteral("subscribeurl")).toString()),
+        nonEmpty(map.value(QStringLiteral("memberurl")).toString()));
+
+    // 4, 5. Credentials; a reply without them removes the stored ones.
+    auto const openvpn = AccountOpenVPNCredentialsResponse::parse(map);
+    auto const ikev2 = AccountIKEv2CredentialsResponse::parse(map);
+
+    auto const rebuilt = AccountOnlineModel::create(signIn, subscription, openvpn, ikev2);
+    if (!rebuilt) {
+        QString const error = tr("Cannot validate the account");
+        postponeEmit([this, error] { emit accountInvalid(error); });
+        return;
+    }
+
+    // A check whose reply arrives after a sign-out or a change of account must not sign anyone in.
+    if (url == BackendUrls::api(QStringLiteral("/account")) && !isStillSignedInAs(*requested)) {
+        QString const error = tr("Cannot validate the account");
+        postponeEmit([this, error] { emit networkError(error); });
+        return;
+    }
+
+    // 6, 7. The account first, then its usage; accountValid follows on a later turn.
+    saveAccountAndNotify(AccountModel(*rebuilt));
+    storeStatistics(map);
+}
+
+void BaseAccountRequest::saveAccountAndNotify(AccountModel const& account)
+{
+    settingsManager->storeAccountModel(account);
+    postponeEmit([this] { emit accountValid(); });
+}
+
+bool BaseAccountRequest::isStillSignedInAs(AccountOnlineModel const& online)
+{
+    auto const stored = settingsManager->fetchAccountModel();
+    auto const* storedOnline = stored ? std::get_if<AccountOnlineModel>(&stored->account) : nullptr;
+    if (!storedOnline || storedOnline->account.index() != online.account.index()) {
+        return false;
+    }
+    return std::visit(
+        Overloaded {
+            [&](AccountEmailInteractiveModel const& mine) {
+                return sameText(mine.email, std::get<AccountEmailInteractiveModel>(storedOnline->account).email);
+            },
+            [&](AccountUsernameInteractiveModel const& mine) {
+                return sameText(
+                    mine.username, std::get<AccountUsernameInteractiveModel>(storedOnline->account).username);
+            },
+            [&](AccountAppleInteractiveModel const& mine) {
+                return mine.idToken == std::get<AccountAppleInteractiveModel>(storedOnline->account).idToken;
+            },
+            [&](AccountGoogleInteractiveModel const& mine) {
+                return mine.idToken == std::get<AccountGoogleInteractiveModel>(storedOnline->account).idToken;
+            },
+        },
+        online.account);
+}
+
+void BaseAccountRequest::storeStatistics(QVariantMap const& map)
+{
+    QVariantMap const subscription = map.value(QStringLiteral("subscription")).toMap();
+    std::uint64_t const dataLimit = readCount(subscription.value(QStringLiteral("datalimit")));
+    std::uint64_t const dataUsed = readCount(map.value(QStringLiteral("datautilized")));
+    std::uint64_t const timeLimit = readCount(subscription.value(QStringLiteral("timelimit")));
+    std::uint64_t const timeUsed = readCount(map.value(QStringLiteral("timeutilized")));
+
+    auto const time = timeLimit != 0 ? VPNStatisticsEntryModel::create(timeLimit, timeUsed, 0) : std::nullopt;
+    auto const data = dataLimit != 0 ? VPNStatisticsEntryModel::create(dataLimit, dataUsed, 0) : std::nullopt;
+    settingsManager->storeVPNStatisticsModel(VPNStatisticsModel::create(time, data));
+}
