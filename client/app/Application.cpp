@@ -30,7 +30,7 @@
 
 const QString Application::rootViewUrl = QStringLiteral("qrc:/qml/Application/View.qml");
 
-Application::Application(int& argc, char** argv)
+Application::Application(int& argc, char** argv, const QString& serviceName)
     : QApplication(argc, argv)
 {
     // Qt has taken its own options out of the argument list by now.
@@ -49,7 +49,7 @@ Application::Application(int& argc, char** argv)
     auto* networkManager = new NetworkManager(this);
     auto* settingsManager = new SettingsManager(this);
     auto* eventsListModel = new EventsListModel(this);
-    auto* client = new ClientImpl(QString(), networkManager, settingsManager, eventsListModel, this);
+    auto* client = new ClientImpl(serviceName, networkManager, settingsManager, eventsListModel, this);
     modulesList = new ModulesList(settingsManager, client, this);
 
     // Each module is registered before the next one is built.

@@ -15,7 +15,9 @@ public:
     // The root view of the interface.
     static const QString rootViewUrl;
 
-    Application(int& argc, char** argv);
+    // `serviceName` is appended to the service socket's path: empty for the program, a name of
+    // their own for tests.
+    Application(int& argc, char** argv, const QString& serviceName = QString());
     ~Application() override;
 
     // The event loop's exit code, or -1 when the root view produced no window.

@@ -86,11 +86,16 @@ void ApplicationController::processCommand(const QVariantMap& command)
 {
     const QString word = command.value(commandTypeKey).toString();
     if (word == commandShowWindow) {
+        logDebug(QStringLiteral("Command received: %1").arg(word));
         emit showWindowReceived();
     } else if (word == commandSystemTrayIconAvailable) {
+        logDebug(QStringLiteral("Command received: %1").arg(word));
         emit systemTrayIconAvailableReceived();
     } else if (word == commandSystemTrayIconUnavailable) {
+        logDebug(QStringLiteral("Command received: %1").arg(word));
         emit systemTrayIconUnavailableReceived();
+    } else {
+        logDebug(QStringLiteral("Unknown command ignored"));
     }
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+// The modules' collaborators with the backend's two hosts played by the stand-in service on
+// loopback; the built-in addresses are restored afterwards.
+#include "BackendUrls.h"
+#include "ModuleFixture.h"
+#include "NetworkManager.h"
+#include "ProcessSupport.h"
+#include "StandinAccountService.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+class BackendFixture : public ModuleFixture
+{
+protected:
+    void SetUp() override
+    {
+        ModuleFixture::SetUp();
+        ASSERT_TRUE(backend.isRunning());
+        BackendUrls::setBasesForTesting(backend.apiBase, backend.serviceBase);
+        network = std::make_unique<NetworkManager>();
+    }
+
+    void TearDown() override
+    {
+        network.reset();
+        BackendUrls::setBasesForTesting(QString(), QString());
+    }
+
+    // A refusal as the account service words it.
+    static QJsonObject refusal(const QString& message)
+    {
+        return StandinAccountService::json(200,
+            QJsonObject {
+                { "errors", QJsonArray { QJsonObject { { "error", "refused" }, { "message", message } } } } });
+    }
+
+    static const char* demoEmail() { return "demo@lumatrel.test"; }
+    static const char* demoPassword() { return "demo-pass 1"; }
+
+    StandinAccountService backend;
+    std::unique_ptr<NetworkManager> network;
+};
