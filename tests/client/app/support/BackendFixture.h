@@ -1,7 +1,8 @@
 #pragma once
 
 // The modules' collaborators with the backend's two hosts played by the stand-in service on
-// loopback; the built-in addresses are restored afterwards.
+// loopback: one stand-in per test suite, emptied before each test; the built-in addresses are
+// restored afterwards.
 #include "BackendUrls.h"
 #include "ModuleFixture.h"
 #include "NetworkManager.h"
@@ -14,10 +15,14 @@
 class BackendFixture : public ModuleFixture
 {
 protected:
+    static void SetUpTestSuite() { shared = std::make_unique<StandinAccountService>(); }
+    static void TearDownTestSuite() { shared.reset(); }
+
     void SetUp() override
     {
         ModuleFixture::SetUp();
         ASSERT_TRUE(backend.isRunning());
+        ASSERT_TRUE(backend.reset());
         BackendUrls::setBasesForTesting(backend.apiBase, backend.serviceBase);
         network = std::make_unique<NetworkManager>();
     }
@@ -39,6 +44,7 @@ protected:
     static const char* demoEmail() { return "demo@lumatrel.test"; }
     static const char* demoPassword() { return "demo-pass 1"; }
 
-    StandinAccountService backend;
+    static inline std::unique_ptr<StandinAccountService> shared;
+    StandinAccountService& backend = *shared;
     std::unique_ptr<NetworkManager> network;
 };
