@@ -16,14 +16,14 @@
 
 namespace {
 
-const char* const moduleNames[][2] = {
-    {"ModuleFeatures", "features"},       {"ModuleProvider", "provider"},   {"ModuleAccount", "account"},
-    {"ModuleVPN", "vpn"},                 {"ModuleConfigurations", "configurations"},
-    {"ModuleVPNStatistics", "vpnStatistics"}, {"ModuleSettings", "settings"}, {"ModuleVPNEvents", "vpnEvents"},
-    {"ModuleBanner", "banner"},           {"ModuleNotifications", "notifications"}, {"ModuleAlerts", "alerts"},
-    {"ModulePlatformLinks", "platformLinks"}};
+const char* const moduleNames[][2] = { { "ModuleFeatures", "features" }, { "ModuleProvider", "provider" },
+    { "ModuleAccount", "account" }, { "ModuleVPN", "vpn" }, { "ModuleConfigurations", "configurations" },
+    { "ModuleVPNStatistics", "vpnStatistics" }, { "ModuleSettings", "settings" }, { "ModuleVPNEvents", "vpnEvents" },
+    { "ModuleBanner", "banner" }, { "ModuleNotifications", "notifications" }, { "ModuleAlerts", "alerts" },
+    { "ModulePlatformLinks", "platformLinks" } };
 
-QObject* createFrom(QQmlEngine& engine, const QString& path) {
+QObject* createFrom(QQmlEngine& engine, const QString& path)
+{
     QQmlComponent component(&engine, QUrl::fromLocalFile(path));
     QObject* object = component.create();
     if (!object)
@@ -33,11 +33,12 @@ QObject* createFrom(QQmlEngine& engine, const QString& path) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({"out", "Folder of the screenshots.", "folder", "screenshots"});
-    parser.addOption({"prefix", "Prefix of the file names.", "prefix", ""});
+    parser.addOption({ "out", "Folder of the screenshots.", "folder", "screenshots" });
+    parser.addOption({ "prefix", "Prefix of the file names.", "prefix", "" });
     parser.process(application);
 
     InterfaceSetup::installTranslator(&application);

@@ -1,12 +1,14 @@
 #include "PreviewRootWindow.h"
 
 PreviewRootWindow::PreviewRootWindow(QWindow* parent)
-    : QQuickWindow(parent) {
+    : QQuickWindow(parent)
+{
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     setTitle(QStringLiteral("Lumatrel"));
 }
 
-void PreviewRootWindow::setFixedWidth(int width) {
+void PreviewRootWindow::setFixedWidth(int width)
+{
     if (width == fixedWidth)
         return;
     fixedWidth = width;
@@ -16,7 +18,8 @@ void PreviewRootWindow::setFixedWidth(int width) {
     emit fixedWidthChanged(width);
 }
 
-void PreviewRootWindow::setFixedHeight(int height) {
+void PreviewRootWindow::setFixedHeight(int height)
+{
     if (height == fixedHeight)
         return;
     fixedHeight = height;
@@ -26,7 +29,8 @@ void PreviewRootWindow::setFixedHeight(int height) {
     emit fixedHeightChanged(height);
 }
 
-void PreviewRootWindow::forceActivateWindow() {
+void PreviewRootWindow::forceActivateWindow()
+{
     showNormal();
     raise();
     requestActivate();

@@ -9,7 +9,8 @@ class QQuickItem;
 
 // Walks a tour of the interface step by step: each step runs a script function, waits for the
 // interface to settle, and saves a screenshot of the window. Scripts click items by objectName.
-class TourDriver : public QObject {
+class TourDriver : public QObject
+{
     Q_OBJECT
 
 public:
