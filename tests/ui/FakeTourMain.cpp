@@ -69,6 +69,11 @@ int main(int argc, char** argv)
     const int count = steps.property("length").toInt();
     for (int index = 0; index < count; ++index) {
         const QJSValue step = steps.property(index);
+        if (step.hasProperty("until")) {
+            QJSValue until = step.property("until");
+            if (!QTest::qWaitFor([&until] { return until.call().toBool(); }, 10000))
+                driver.fail(step.property("name").toString() + ": the awaited condition never held");
+        }
         const QJSValue result = step.property("run").call();
         if (result.isError())
             driver.fail(step.property("name").toString() + ": " + result.toString());

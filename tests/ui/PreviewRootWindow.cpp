@@ -1,10 +1,18 @@
 #include "PreviewRootWindow.h"
 
+#include <QSystemTrayIcon>
+#include <QTimer>
+
 PreviewRootWindow::PreviewRootWindow(QWindow* parent)
     : QQuickWindow(parent)
 {
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     setTitle(QStringLiteral("Lumatrel"));
+    // The program asks a child process; the stand-in asks once, in process.
+    QTimer::singleShot(100, this, [this] {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            emit showTrayIcon();
+    });
 }
 
 void PreviewRootWindow::setFixedWidth(int width)

@@ -98,6 +98,18 @@ QString TourDriver::pixelOf(const QString& objectName) const
     return pixel(int(centre.x()), int(centre.y()));
 }
 
+QString TourDriver::textOf(const QString& objectName) const
+{
+    QQuickItem* item = find(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+double TourDriver::sceneX(const QString& objectName) const
+{
+    QQuickItem* item = find(objectName);
+    return item ? item->mapToScene(QPointF(0, 0)).x() : -1;
+}
+
 void TourDriver::expect(bool condition, const QString& message)
 {
     if (!condition)
