@@ -30,8 +30,7 @@ AbstractButton {
             font.letterSpacing: 1
             lineHeight: 16
             lineHeightMode: Text.FixedHeight
-            horizontalAlignment: Theme.textAlignment
-            LayoutMirroring.enabled: false
+            horizontalAlignment: Text.AlignLeft
         }
     }
 }

@@ -22,8 +22,7 @@ Item {
         font.pixelSize: 14
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        horizontalAlignment: Theme.textAlignment
-        LayoutMirroring.enabled: false
+        horizontalAlignment: Text.AlignLeft
     }
 
     MouseArea {

@@ -26,8 +26,7 @@ Item {
         font.letterSpacing: 1
         lineHeight: 16
         lineHeightMode: Text.FixedHeight
-        horizontalAlignment: Theme.textAlignment
-        LayoutMirroring.enabled: false
+        horizontalAlignment: Text.AlignLeft
     }
 
     AbstractButton {

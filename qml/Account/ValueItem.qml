@@ -21,8 +21,7 @@ Column {
         font.pixelSize: 16
         lineHeight: 19
         lineHeightMode: Text.FixedHeight
-        horizontalAlignment: Theme.textAlignment
-        LayoutMirroring.enabled: false
+        horizontalAlignment: Text.AlignLeft
     }
     Text {
         id: valueText
@@ -36,7 +35,6 @@ Column {
         lineHeightMode: Text.FixedHeight
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        horizontalAlignment: Theme.textAlignment
-        LayoutMirroring.enabled: false
+        horizontalAlignment: Text.AlignLeft
     }
 }

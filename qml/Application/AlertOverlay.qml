@@ -65,8 +65,7 @@ Item {
                 lineHeightMode: Text.FixedHeight
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                horizontalAlignment: Theme.textAlignment
-                LayoutMirroring.enabled: false
+                horizontalAlignment: Text.AlignLeft
             }
 
             Text {
@@ -81,8 +80,7 @@ Item {
                 lineHeightMode: Text.FixedHeight
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                horizontalAlignment: Theme.textAlignment
-                LayoutMirroring.enabled: false
+                horizontalAlignment: Text.AlignLeft
             }
 
             Item {

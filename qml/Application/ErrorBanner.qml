@@ -63,8 +63,7 @@ Item {
         lineHeightMode: Text.FixedHeight
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        horizontalAlignment: Theme.textAlignment
-        LayoutMirroring.enabled: false
+        horizontalAlignment: Text.AlignLeft
     }
 
     ImageButton {

@@ -11,10 +11,14 @@ export class WatchList {
     }
 
     remove(delegate) {
-        this.delegates = this.delegates.filter(entry => entry !== delegate);
+        for (let index = this.delegates.length - 1; index >= 0; --index) {
+            if (this.delegates[index] === delegate)
+                this.delegates.splice(index, 1);
+        }
     }
 
-    // A copy lets a delegate unwatch itself while it is being called.
+    // A copy taken before the first call lets a delegate watch or unwatch during the dispatch
+    // without changing who is called; a live dispatch also reaches delegates added meanwhile.
     dispatch(call) {
         const delegates = this.copyOnDispatch ? this.delegates.slice() : this.delegates;
         for (let index = 0; index < delegates.length; ++index)

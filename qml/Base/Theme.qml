@@ -14,5 +14,4 @@ QtObject {
 
     readonly property string regular: rightToLeft ? rtlRegularFont.name : condensedRegularFont.name
     readonly property string bold: rightToLeft ? rtlBoldFont.name : condensedBoldFont.name
-    readonly property int textAlignment: rightToLeft ? Text.AlignRight : Text.AlignLeft
 }

@@ -123,8 +123,7 @@ Item {
                             lineHeightMode: Text.FixedHeight
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            horizontalAlignment: Theme.textAlignment
-                            LayoutMirroring.enabled: false
+                            horizontalAlignment: Text.AlignLeft
                         }
                         Row {
                             visible: row.item.tags_count > 0

@@ -72,8 +72,7 @@ Item {
         font.pixelSize: 22
         lineHeight: 25
         lineHeightMode: Text.FixedHeight
-        horizontalAlignment: Theme.textAlignment
-        LayoutMirroring.enabled: false
+        horizontalAlignment: Text.AlignLeft
     }
 
     AbstractButton {
@@ -136,8 +135,7 @@ Item {
                         lineHeightMode: Text.FixedHeight
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
-                        horizontalAlignment: Theme.textAlignment
-                        LayoutMirroring.enabled: false
+                        horizontalAlignment: Text.AlignLeft
                     }
                     Row {
                         id: tagsRow
@@ -194,8 +192,7 @@ Item {
             lineHeightMode: Text.FixedHeight
             elide: Text.ElideRight
             textFormat: Text.PlainText
-            horizontalAlignment: Theme.textAlignment
-            LayoutMirroring.enabled: false
+            horizontalAlignment: Text.AlignLeft
         }
     }
 

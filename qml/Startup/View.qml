@@ -62,8 +62,7 @@ Item {
                 lineHeight: 34
                 lineHeightMode: Text.FixedHeight
                 wrapMode: Text.Wrap
-                horizontalAlignment: Theme.textAlignment
-                LayoutMirroring.enabled: false
+                horizontalAlignment: Text.AlignLeft
             }
             Text {
                 id: subtitle
@@ -75,8 +74,7 @@ Item {
                 lineHeight: 18
                 lineHeightMode: Text.FixedHeight
                 wrapMode: Text.Wrap
-                horizontalAlignment: Theme.textAlignment
-                LayoutMirroring.enabled: false
+                horizontalAlignment: Text.AlignLeft
             }
         }
 

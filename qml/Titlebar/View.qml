@@ -12,7 +12,6 @@ Item {
     property var window: null
     width: 360
     height: 44
-    z: 10
 
     function activate(parent) { presenter.activate(view, parent); }
     function deactivate() { presenter.deactivate(); }

@@ -10,7 +10,7 @@ SystemTrayIcon {
     property var window: null
     property var configuration: null
     visible: true
-    icon.source: "qrc:/icons/ico-status-" + Qt.platform.os + "-red.png"
+    iconSource: "qrc:/icons/ico-status-" + Qt.platform.os + "-red.png"
     tooltip: "Lumatrel"
 
     function activate(parent) { presenter.activate(view, parent); }
@@ -23,7 +23,7 @@ SystemTrayIcon {
         if (!oldState || oldState.showConnectAction !== newState.showConnectAction
                 || oldState.showDisconnectAction !== newState.showDisconnectAction) {
             const colour = newState.showDisconnectAction && !newState.showConnectAction ? "green" : "red";
-            view.icon.source = "qrc:/icons/ico-status-" + Qt.platform.os + "-" + colour + ".png";
+            view.iconSource = "qrc:/icons/ico-status-" + Qt.platform.os + "-" + colour + ".png";
         }
         view.configuration = newState.configuration;
         view.tooltip = newState.statusMessage || "Lumatrel";

@@ -57,8 +57,7 @@ Item {
                 lineHeight: 24
                 lineHeightMode: Text.FixedHeight
                 wrapMode: Text.Wrap
-                horizontalAlignment: Theme.textAlignment
-                LayoutMirroring.enabled: false
+                horizontalAlignment: Text.AlignLeft
             }
             Item { width: 1; height: 12 }
             Text {
@@ -69,8 +68,7 @@ Item {
                 font.family: Theme.regular
                 font.pixelSize: 16
                 wrapMode: Text.Wrap
-                horizontalAlignment: Theme.textAlignment
-                LayoutMirroring.enabled: false
+                horizontalAlignment: Text.AlignLeft
             }
             Item { width: 1; height: 16 }
             Row {
@@ -110,7 +108,7 @@ Item {
                     selectedTextColor: "#FFFFFF"
                     selectByMouse: true
                     background: Item {}
-                    horizontalAlignment: Theme.rightToLeft ? TextEdit.AlignRight : TextEdit.AlignLeft
+                    horizontalAlignment: TextEdit.AlignLeft
                     onEditingFinished: view.presenter.onMessageEntered(text)
                     Text {
                         anchors.fill: parent

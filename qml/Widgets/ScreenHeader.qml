@@ -38,10 +38,9 @@ Item {
             lineHeight: 24
             lineHeightMode: Text.FixedHeight
             verticalAlignment: Text.AlignVCenter
-            horizontalAlignment: Theme.textAlignment
+            horizontalAlignment: Text.AlignLeft
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            LayoutMirroring.enabled: false
         }
     }
 

@@ -1,22 +1,39 @@
+import { Features } from "../../qml/API/Features.mjs";
+import { Provider } from "../../qml/API/Provider.mjs";
+import { Account } from "../../qml/API/Account.mjs";
+import { VPN } from "../../qml/API/VPN.mjs";
+import { Configurations } from "../../qml/API/Configurations.mjs";
+import { VPNStatistics } from "../../qml/API/VPNStatistics.mjs";
+import { Settings } from "../../qml/API/Settings.mjs";
+import { VPNEvents } from "../../qml/API/VPNEvents.mjs";
+import { Banner } from "../../qml/API/Banner.mjs";
+import { Notifications } from "../../qml/API/Notifications.mjs";
+import { Alerts } from "../../qml/API/Alerts.mjs";
+import { PlatformLinks } from "../../qml/API/PlatformLinks.mjs";
+
+const wrapperClasses = { features: Features, provider: Provider, account: Account, vpn: VPN, configurations: Configurations,
+                         vpnStatistics: VPNStatistics, settings: Settings, vpnEvents: VPNEvents, banner: Banner,
+                         notifications: Notifications, alerts: Alerts, platformLinks: PlatformLinks };
+
 // Fake wrappers for presenter tests: every call is logged as "wrapper.method(arguments)", getters
 // answer from values, and each delegate a watch or one-shot function receives is kept, so a test
 // can answer it directly.
 export function fakeWrapper(log, name, values = {}) {
     const wrapper = { delegates: {}, values: values };
-    return new Proxy(wrapper, {
-        get(target, property) {
-            if (property in target)
-                return target[property];
-            return (...args) => {
-                const shown = args.map(arg => (arg && typeof arg === "object") ? "<delegate>" : String(arg));
-                log.push(name + "." + String(property) + "(" + shown.join(",") + ")");
-                if (args.length && args[0] && typeof args[0] === "object")
-                    target.delegates[property] = args[0];
-                const value = target.values[property];
-                return typeof value === "function" ? value(...args) : value;
-            };
-        }
-    });
+    // Exactly the real wrapper's methods, so a presenter calling anything else fails.
+    for (const method of Object.getOwnPropertyNames(wrapperClasses[name].prototype)) {
+        if (method === "constructor")
+            continue;
+        wrapper[method] = (...args) => {
+            const shown = args.map(arg => (arg && typeof arg === "object") ? "<delegate>" : String(arg));
+            log.push(name + "." + method + "(" + shown.join(",") + ")");
+            if (args.length && args[0] && typeof args[0] === "object")
+                wrapper.delegates[method] = args[0];
+            const value = values[method];
+            return typeof value === "function" ? value(...args) : value;
+        };
+    }
+    return wrapper;
 }
 
 export const localization = {

@@ -2,7 +2,7 @@ import QtQuick 2.11
 
 // The tour over fake modules: first start, registration and recovery screens, sign-in, choosing
 // a configuration, connect, connected, the account group, an error, an alert, the rating and
-// logout. A step with a name is photographed after its wait.
+// logout. A step waits for its "until" condition, runs, waits, runs its check, and is photographed when it has a name.
 QtObject {
     readonly property var configurations: [
         { uid: "de-1", name: "Germany · Frankfurt", country: "de", is_paid: false, tags_count: 2,
@@ -31,10 +31,18 @@ QtObject {
     }
 
     property var steps: [
-        { name: "01-splash", wait: 1400, run: function() { fakes.account.isRegistered = false; } },
-        { name: "02-startup", wait: 900, run: function() {
+        { name: "01-splash", wait: 500, run: function() { fakes.account.isRegistered = false; } },
+        { name: "02-startup", wait: 900, until: function() {
+            return fakes.calls.indexOf("Configurations.doRefreshConfigurations()") >= 0;
+        }, run: function() {
             // The splash screen asked for a configuration refresh after 1000 ms.
             fakes.configurations.onRefreshingConfigurationsSucceed();
+        }, check: function() {
+            const expected = Qt.locale().name.startsWith("ru") ? "Защитите свою приватность VPN-туннелем"
+                                                               : "Protect your privacy with a VPN tunnel";
+            tour.expect(tour.textOf("startupTitle") === expected, "startup title reads " + tour.textOf("startupTitle"));
+            const mirrored = Qt.application.layoutDirection === Qt.RightToLeft;
+            tour.expect((tour.sceneX("menuButton") > 180) === mirrored, "the menu button stands at x " + tour.sceneX("menuButton"));
         } },
         { name: "03-register", run: function() { tour.click("registerButton"); } },
         { name: "", run: function() { tour.click("backButton"); } },
@@ -65,9 +73,9 @@ QtObject {
             select("de-1");
             fakes.vpn.isVPNAvailable = true;
             fakes.account.loginOrRegistrationSucceed();
-        }, check: function() {
-            tour.expect(tour.pixel(20, 140) === "#3DA1F9", "home window colour is " + tour.pixel(20, 140));
         } },
+        // The window takes the home screen's colour (after its 300 ms change).
+        { name: "", wait: 0, until: function() { return tour.pixel(180, 56) === "#3DA1F9"; }, run: function() {} },
         { name: "08-configurations", run: function() { tour.click("configurationCard"); } },
         { name: "", run: function() { tour.click("configuration_nl-1"); select("nl-1"); } },
         { name: "09-connecting", wait: 500, run: function() {

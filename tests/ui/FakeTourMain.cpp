@@ -16,14 +16,14 @@
 
 namespace {
 
-const char* const moduleNames[][2] = {
-    {"ModuleFeatures", "features"},       {"ModuleProvider", "provider"},   {"ModuleAccount", "account"},
-    {"ModuleVPN", "vpn"},                 {"ModuleConfigurations", "configurations"},
-    {"ModuleVPNStatistics", "vpnStatistics"}, {"ModuleSettings", "settings"}, {"ModuleVPNEvents", "vpnEvents"},
-    {"ModuleBanner", "banner"},           {"ModuleNotifications", "notifications"}, {"ModuleAlerts", "alerts"},
-    {"ModulePlatformLinks", "platformLinks"}};
+const char* const moduleNames[][2] = { { "ModuleFeatures", "features" }, { "ModuleProvider", "provider" },
+    { "ModuleAccount", "account" }, { "ModuleVPN", "vpn" }, { "ModuleConfigurations", "configurations" },
+    { "ModuleVPNStatistics", "vpnStatistics" }, { "ModuleSettings", "settings" }, { "ModuleVPNEvents", "vpnEvents" },
+    { "ModuleBanner", "banner" }, { "ModuleNotifications", "notifications" }, { "ModuleAlerts", "alerts" },
+    { "ModulePlatformLinks", "platformLinks" } };
 
-QObject* createFrom(QQmlEngine& engine, const QString& path) {
+QObject* createFrom(QQmlEngine& engine, const QString& path)
+{
     QQmlComponent component(&engine, QUrl::fromLocalFile(path));
     QObject* object = component.create();
     if (!object)
@@ -33,11 +33,12 @@ QObject* createFrom(QQmlEngine& engine, const QString& path) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({"out", "Folder of the screenshots.", "folder", "screenshots"});
-    parser.addOption({"prefix", "Prefix of the file names.", "prefix", ""});
+    parser.addOption({ "out", "Folder of the screenshots.", "folder", "screenshots" });
+    parser.addOption({ "prefix", "Prefix of the file names.", "prefix", "" });
     parser.process(application);
 
     InterfaceSetup::installTranslator(&application);
@@ -68,6 +69,11 @@ int main(int argc, char** argv) {
     const int count = steps.property("length").toInt();
     for (int index = 0; index < count; ++index) {
         const QJSValue step = steps.property(index);
+        if (step.hasProperty("until")) {
+            QJSValue until = step.property("until");
+            if (!QTest::qWaitFor([&until] { return until.call().toBool(); }, 10000))
+                driver.fail(step.property("name").toString() + ": the awaited condition never held");
+        }
         const QJSValue result = step.property("run").call();
         if (result.isError())
             driver.fail(step.property("name").toString() + ": " + result.toString());

@@ -6,14 +6,17 @@
 
 namespace InterfaceSetup {
 
-void installTranslator(QCoreApplication* application) {
+void installTranslator(QCoreApplication* application)
+{
     auto* translator = new QTranslator(application);
-    if (translator->load(QLocale::system(), QStringLiteral("vpnclient"), QStringLiteral("_"), QStringLiteral(":/"), QStringLiteral(".qm"))
+    if (translator->load(QLocale::system(), QStringLiteral("vpnclient"), QStringLiteral("_"), QStringLiteral(":/"),
+            QStringLiteral(".qm"))
         || translator->load(QStringLiteral(":/vpnclient.qm")))
         QCoreApplication::installTranslator(translator);
 }
 
-Qt::LayoutDirection layoutDirection() {
+Qt::LayoutDirection layoutDirection()
+{
     switch (QLocale::system().language()) {
     case QLocale::Arabic:
     case QLocale::Aramaic:

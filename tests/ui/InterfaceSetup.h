@@ -10,4 +10,4 @@ class QCoreApplication;
 namespace InterfaceSetup {
 void installTranslator(QCoreApplication* application);
 Qt::LayoutDirection layoutDirection();
-}
+} // namespace InterfaceSetup

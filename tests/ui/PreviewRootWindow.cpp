@@ -1,12 +1,22 @@
 #include "PreviewRootWindow.h"
 
+#include <QSystemTrayIcon>
+#include <QTimer>
+
 PreviewRootWindow::PreviewRootWindow(QWindow* parent)
-    : QQuickWindow(parent) {
+    : QQuickWindow(parent)
+{
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     setTitle(QStringLiteral("Lumatrel"));
+    // The program asks a child process; the stand-in asks once, in process.
+    QTimer::singleShot(100, this, [this] {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            emit showTrayIcon();
+    });
 }
 
-void PreviewRootWindow::setFixedWidth(int width) {
+void PreviewRootWindow::setFixedWidth(int width)
+{
     if (width == fixedWidth)
         return;
     fixedWidth = width;
@@ -16,7 +26,8 @@ void PreviewRootWindow::setFixedWidth(int width) {
     emit fixedWidthChanged(width);
 }
 
-void PreviewRootWindow::setFixedHeight(int height) {
+void PreviewRootWindow::setFixedHeight(int height)
+{
     if (height == fixedHeight)
         return;
     fixedHeight = height;
@@ -26,7 +37,8 @@ void PreviewRootWindow::setFixedHeight(int height) {
     emit fixedHeightChanged(height);
 }
 
-void PreviewRootWindow::forceActivateWindow() {
+void PreviewRootWindow::forceActivateWindow()
+{
     showNormal();
     raise();
     requestActivate();

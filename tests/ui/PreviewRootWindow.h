@@ -4,7 +4,8 @@
 
 // Stand-in for the program's root window when the interface runs over fake modules: the same
 // properties, signal and invokable as the real window, without the command channel.
-class PreviewRootWindow : public QQuickWindow {
+class PreviewRootWindow : public QQuickWindow
+{
     Q_OBJECT
     Q_PROPERTY(bool startMinimized READ getStartMinimized CONSTANT)
     Q_PROPERTY(int fixedWidth READ getFixedWidth WRITE setFixedWidth NOTIFY fixedWidthChanged)

@@ -9,13 +9,15 @@
 TourDriver::TourDriver(QString outputFolder, QString prefix, QObject* parent)
     : QObject(parent)
     , outputFolder(std::move(outputFolder))
-    , prefix(std::move(prefix)) {
+    , prefix(std::move(prefix))
+{
     QDir().mkpath(this->outputFolder);
 }
 
 namespace {
 
-void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found) {
+void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found)
+{
     if (item->objectName() == objectName)
         found << item;
     for (QQuickItem* child : item->childItems())
@@ -26,7 +28,8 @@ void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& fo
 
 // Walks the visual tree (list delegates have no QObject parent). A replaced screen stays alive
 // during its exit slide: the last visible match is the current one.
-QQuickItem* TourDriver::find(const QString& objectName) const {
+QQuickItem* TourDriver::find(const QString& objectName) const
+{
     if (!window)
         return nullptr;
     QList<QQuickItem*> items;
@@ -39,7 +42,8 @@ QQuickItem* TourDriver::find(const QString& objectName) const {
     return found;
 }
 
-bool TourDriver::click(const QString& objectName) {
+bool TourDriver::click(const QString& objectName)
+{
     QQuickItem* item = find(objectName);
     if (!item) {
         fail(QStringLiteral("no visible item named %1").arg(objectName));
@@ -50,7 +54,8 @@ bool TourDriver::click(const QString& objectName) {
     return true;
 }
 
-bool TourDriver::type(const QString& objectName, const QString& text) {
+bool TourDriver::type(const QString& objectName, const QString& text)
+{
     QQuickItem* item = find(objectName);
     if (!item) {
         fail(QStringLiteral("no visible field named %1").arg(objectName));
@@ -64,11 +69,13 @@ bool TourDriver::type(const QString& objectName, const QString& text) {
     return true;
 }
 
-bool TourDriver::isShown(const QString& objectName) const {
+bool TourDriver::isShown(const QString& objectName) const
+{
     return find(objectName) != nullptr;
 }
 
-QString TourDriver::shoot(const QString& name) {
+QString TourDriver::shoot(const QString& name)
+{
     const QImage image = window->grabWindow();
     const QString path = QDir(outputFolder).filePath(prefix + name + QStringLiteral(".png"));
     if (!image.save(path))
@@ -77,11 +84,13 @@ QString TourDriver::shoot(const QString& name) {
     return path;
 }
 
-QString TourDriver::pixel(int x, int y) const {
+QString TourDriver::pixel(int x, int y) const
+{
     return window->grabWindow().pixelColor(x, y).name(QColor::HexRgb).toUpper();
 }
 
-QString TourDriver::pixelOf(const QString& objectName) const {
+QString TourDriver::pixelOf(const QString& objectName) const
+{
     QQuickItem* item = find(objectName);
     if (!item)
         return QString();
@@ -89,12 +98,26 @@ QString TourDriver::pixelOf(const QString& objectName) const {
     return pixel(int(centre.x()), int(centre.y()));
 }
 
-void TourDriver::expect(bool condition, const QString& message) {
+QString TourDriver::textOf(const QString& objectName) const
+{
+    QQuickItem* item = find(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+double TourDriver::sceneX(const QString& objectName) const
+{
+    QQuickItem* item = find(objectName);
+    return item ? item->mapToScene(QPointF(0, 0)).x() : -1;
+}
+
+void TourDriver::expect(bool condition, const QString& message)
+{
     if (!condition)
         fail(message);
 }
 
-void TourDriver::fail(const QString& message) {
+void TourDriver::fail(const QString& message)
+{
     ++failureCount;
     qWarning().noquote() << "TOUR FAILURE:" << message;
 }

@@ -9,7 +9,8 @@ class QQuickItem;
 
 // Walks a tour of the interface step by step: each step runs a script function, waits for the
 // interface to settle, and saves a screenshot of the window. Scripts click items by objectName.
-class TourDriver : public QObject {
+class TourDriver : public QObject
+{
     Q_OBJECT
 
 public:
@@ -23,6 +24,8 @@ public:
     Q_INVOKABLE QString shoot(const QString& name);
     Q_INVOKABLE QString pixel(int x, int y) const;
     Q_INVOKABLE QString pixelOf(const QString& objectName) const;
+    Q_INVOKABLE QString textOf(const QString& objectName) const;
+    Q_INVOKABLE double sceneX(const QString& objectName) const;
     Q_INVOKABLE void expect(bool condition, const QString& message);
     Q_INVOKABLE void fail(const QString& message);
 
