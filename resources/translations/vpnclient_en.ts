@@ -17,6 +17,17 @@
     </message>
 </context>
 <context>
+    <name>ClientImpl</name>
+    <message>
+        <source>There is no active VPN configuration</source>
+        <translation>There is no active VPN configuration</translation>
+    </message>
+    <message>
+        <source>Connection interrupted</source>
+        <translation>Connection interrupted</translation>
+    </message>
+</context>
+<context>
     <name>FeaturesModule</name>
     <message>
         <source>Version 2.x.x</source>

@@ -17,6 +17,17 @@
     </message>
 </context>
 <context>
+    <name>ClientImpl</name>
+    <message>
+        <source>There is no active VPN configuration</source>
+        <translation>Нет активной VPN-конфигурации</translation>
+    </message>
+    <message>
+        <source>Connection interrupted</source>
+        <translation>Соединение прервано</translation>
+    </message>
+</context>
+<context>
     <name>FeaturesModule</name>
     <message>
         <source>Version 2.x.x</source>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>AccountRequestVPNLayer</name>
+    <message>
+        <source>Cancelled connecting to %1</source>
+        <translation>Cancelled connecting to %1</translation>
+    </message>
+    <message>
+        <source>Verifying account</source>
+        <translation>Verifying account</translation>
+    </message>
+</context>
+<context>
     <name>BaseAccountRequest</name>
     <message>
         <source>Cannot validate the account</source>
@@ -20,10 +31,79 @@
     </message>
 </context>
 <context>
+    <name>ConnectRequestVPNLayer</name>
+    <message>
+        <source>Cancelled connecting to %1</source>
+        <translation>Cancelled connecting to %1</translation>
+    </message>
+</context>
+<context>
+    <name>DaemonConnection</name>
+    <message>
+        <source>Cannot connect to the local service</source>
+        <translation>Cannot connect to the local service</translation>
+    </message>
+    <message>
+        <source>Connected to the daemon</source>
+        <translation>Connected to the daemon</translation>
+    </message>
+    <message>
+        <source>Protocol version %1</source>
+        <translation>Protocol version %1</translation>
+    </message>
+    <message>
+        <source>Unsupported the protocol version</source>
+        <translation>Unsupported the protocol version</translation>
+    </message>
+    <message>
+        <source>The local service refused the connection</source>
+        <translation>The local service refused the connection</translation>
+    </message>
+    <message>
+        <source>The local service closed the connection</source>
+        <translation>The local service closed the connection</translation>
+    </message>
+</context>
+<context>
     <name>DaemonEndpoint</name>
     <message>
         <source>Configuration is invalid</source>
         <translation>There is no active VPN configuration</translation>
+    </message>
+</context>
+<context>
+    <name>DaemonVPNLayer</name>
+    <message>
+        <source>Cannot connect to the local service</source>
+        <translation>Cannot connect to the local service</translation>
+    </message>
+    <message>
+        <source>Already connected to VPN</source>
+        <translation>Already connected to VPN</translation>
+    </message>
+    <message>
+        <source>Configuration requires subscription</source>
+        <translation>Configuration requires subscription</translation>
+    </message>
+    <message>
+        <source>Connecting to %1</source>
+        <translation>Connecting to %1</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>Connected to %1</translation>
+    </message>
+    <message>
+        <source>Disconnecting from %1</source>
+        <translation>Disconnecting from %1</translation>
+    </message>
+    <message>
+        <source>Cancelled connecting to %1</source>
+        <translation>Cancelled connecting to %1</translation>
+    </message>
+    <message>
+        <source>Disconnected from %1</source>
+        <translation>Disconnected from %1</translation>
     </message>
 </context>
 <context>
@@ -38,6 +118,13 @@
     <message>
         <source>Cannot parse server response</source>
         <translation>Cannot parse server response</translation>
+    </message>
+</context>
+<context>
+    <name>ProviderStatusVPNLayer</name>
+    <message>
+        <source>Not authorized to connect to VPN service</source>
+        <translation>Not authorized to connect to VPN service</translation>
     </message>
 </context>
 <context>

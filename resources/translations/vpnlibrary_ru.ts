@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
+    <name>AccountRequestVPNLayer</name>
+    <message>
+        <source>Cancelled connecting to %1</source>
+        <translation>Подключение к %1 отменено</translation>
+    </message>
+    <message>
+        <source>Verifying account</source>
+        <translation>Проверка аккаунта</translation>
+    </message>
+</context>
+<context>
     <name>BaseAccountRequest</name>
     <message>
         <source>Cannot validate the account</source>
@@ -20,10 +31,79 @@
     </message>
 </context>
 <context>
+    <name>ConnectRequestVPNLayer</name>
+    <message>
+        <source>Cancelled connecting to %1</source>
+        <translation>Подключение к %1 отменено</translation>
+    </message>
+</context>
+<context>
+    <name>DaemonConnection</name>
+    <message>
+        <source>Cannot connect to the local service</source>
+        <translation>Не удаётся соединиться с сервисом</translation>
+    </message>
+    <message>
+        <source>Connected to the daemon</source>
+        <translation>Соединение с сервисом установлено</translation>
+    </message>
+    <message>
+        <source>Protocol version %1</source>
+        <translation>Версия протокола %1</translation>
+    </message>
+    <message>
+        <source>Unsupported the protocol version</source>
+        <translation>Неподдерживаемая версия протокола</translation>
+    </message>
+    <message>
+        <source>The local service refused the connection</source>
+        <translation>Сервис отклонил соединение</translation>
+    </message>
+    <message>
+        <source>The local service closed the connection</source>
+        <translation>Сервис закрыл соединение</translation>
+    </message>
+</context>
+<context>
     <name>DaemonEndpoint</name>
     <message>
         <source>Configuration is invalid</source>
         <translation>Нет выбранной VPN конфигурации</translation>
+    </message>
+</context>
+<context>
+    <name>DaemonVPNLayer</name>
+    <message>
+        <source>Cannot connect to the local service</source>
+        <translation>Не удаётся соединиться с сервисом</translation>
+    </message>
+    <message>
+        <source>Already connected to VPN</source>
+        <translation>VPN уже подключён</translation>
+    </message>
+    <message>
+        <source>Configuration requires subscription</source>
+        <translation>Конфигурация требует действительной подписки</translation>
+    </message>
+    <message>
+        <source>Connecting to %1</source>
+        <translation>Подключение к %1</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>Соединение с %1 установлено</translation>
+    </message>
+    <message>
+        <source>Disconnecting from %1</source>
+        <translation>Отключение от %1</translation>
+    </message>
+    <message>
+        <source>Cancelled connecting to %1</source>
+        <translation>Подключение к %1 отменено</translation>
+    </message>
+    <message>
+        <source>Disconnected from %1</source>
+        <translation>Соединение с %1 закрыто</translation>
     </message>
 </context>
 <context>
@@ -38,6 +118,13 @@
     <message>
         <source>Cannot parse server response</source>
         <translation>Не удаётся разобрать ответ сервера</translation>
+    </message>
+</context>
+<context>
+    <name>ProviderStatusVPNLayer</name>
+    <message>
+        <source>Not authorized to connect to VPN service</source>
+        <translation>Нет разрешения на подключение к VPN-сервису</translation>
     </message>
 </context>
 <context>
