@@ -1,5 +1,7 @@
 #include "ConfigurationsListResponse.h"
 
+#include "ReplyPathReaders.h"
+
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -16,42 +18,6 @@ bool isMap(QVariant const& value)
 bool isList(QVariant const& value)
 {
     return value.userType() == QMetaType::QVariantList;
-}
-
-// Follows a dotted path through nested objects. A flat key that holds dots itself is never matched,
-// because the path is always split first.
-QVariant getItem(QVariant const& root, QString const& path)
-{
-    QVariant current = root;
-    for (auto const& key : path.split(QLatin1Char('.'))) {
-        if (current.isNull()) {
-            continue;
-        }
-        auto const map = isMap(current) ? current.toMap() : QVariantMap();
-        auto const entry = map.constFind(key);
-        current = entry == map.constEnd() ? QVariant() : *entry;
-    }
-    return current;
-}
-
-// Only JSON strings count: numbers, booleans and objects read as empty text, never converted.
-std::string getStringItem(QVariant const& root, QString const& path)
-{
-    auto const value = getItem(root, path);
-    return value.userType() == QMetaType::QString ? value.toString().toStdString() : std::string();
-}
-
-// A switch is on for JSON true, or for the word true in any letter case; 1, "yes" and " true" are off.
-bool getBoolItem(QVariant const& root, QString const& path)
-{
-    auto const value = getItem(root, path);
-    if (value.userType() == QMetaType::Bool) {
-        return value.toBool();
-    }
-    if (value.userType() == QMetaType::QString) {
-        return value.toString().toUpper() == QLatin1String("TRUE");
-    }
-    return false;
 }
 
 template<typename Flags> void setIf(Flags& flags, bool on, Flags bit)

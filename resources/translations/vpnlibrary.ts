@@ -128,6 +128,13 @@
     </message>
 </context>
 <context>
+    <name>ProvisionRequest</name>
+    <message>
+        <source>Cannot parse server response</source>
+        <translation>Cannot parse server response</translation>
+    </message>
+</context>
+<context>
     <name>QtDaemonHandler</name>
     <message>
         <source>Cannot connect to the local service</source>

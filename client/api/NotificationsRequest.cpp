@@ -1,0 +1,91 @@
+#include "NotificationsRequest.h"
+
+#include "BackendUrls.h"
+#include "RecordTime.h"
+#include "ReplyDate.h"
+#include "SettingsManager.h"
+
+#include <QVariantList>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+// All or nothing: one action without a title or an action drops the whole notification.
+std::optional<std::vector<NotificationActionModel>> parseActions(QVariant const& value)
+{
+    std::vector<NotificationActionModel> actions;
+    for (auto const& element : value.toList()) {
+        auto const item = element.toMap();
+        auto action = NotificationActionModel::create(item.value(QStringLiteral("title")).toString().toStdString(),
+            item.value(QStringLiteral("action")).toString().toStdString());
+        if (!action) {
+            return std::nullopt;
+        }
+        actions.push_back(std::move(*action));
+    }
+    return actions;
+}
+
+bool wasShown(std::optional<std::vector<NotificationModel>> const& stored, std::string const& uid)
+{
+    if (stored) {
+        for (auto const& notification : *stored) {
+            if (notification.uid == uid) {
+                return notification.wasShown;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString const NotificationsRequest::dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+NotificationsRequest::NotificationsRequest(
+    NetworkManager* networkManager, SettingsManager* settingsManager, QObject* parent)
+    : BaseRequest(networkManager, settingsManager, BackendUrls::api(QStringLiteral("/notifications")),
+        QStringLiteral("Notifications"), parent)
+    , retrievedTime(std::chrono::duration_cast<std::chrono::seconds>(RecordTime::now().time_since_epoch()).count())
+{
+}
+
+void NotificationsRequest::onRequestSucceed(QVariantMap const& map)
+{
+    auto const stored = settingsManager->fetchNotificationListModel();
+    auto const retrieved = NotificationModel::TimePoint(std::chrono::seconds(retrievedTime));
+
+    std::vector<NotificationModel> notifications;
+    // Only a stored notification takes its id, so a broken first element does not hide a good later one.
+    std::unordered_set<std::string> taken;
+    auto const elements = map.value(QStringLiteral("notifications"));
+    if (elements.userType() == QMetaType::QVariantList) {
+        for (auto const& element : elements.toList()) {
+            auto const item = element.toMap();
+            auto const uid = item.value(QStringLiteral("notification")).toString().toStdString();
+            if (taken.count(uid) > 0) {
+                continue;
+            }
+            auto const expiration = ReplyDate::parse(item.value(QStringLiteral("expiration")).toString());
+            auto const published = ReplyDate::parse(item.value(QStringLiteral("published")).toString());
+            auto const title = item.value(QStringLiteral("title")).toString().toStdString();
+            auto const message = item.value(QStringLiteral("message")).toString().toStdString();
+            auto const actions = parseActions(item.value(QStringLiteral("actions")));
+            if (!actions) {
+                continue;
+            }
+            auto notification = NotificationModel::create(
+                uid, wasShown(stored, uid), retrieved, published, expiration, title, message, *actions);
+            if (notification) {
+                taken.insert(uid);
+                notifications.push_back(std::move(*notification));
+            }
+        }
+    }
+
+    // The list is replaced as a whole: what the reply no longer carries is forgotten, was_shown included.
+    settingsManager->storeNotificationListModel(notifications);
+    requestSucceed();
+}

@@ -1,0 +1,164 @@
+#include "PlatformLinksRequest.h"
+
+#include "BackendUrls.h"
+#include "DownloadRequest.h"
+#include "PlatformLinksResponse.h"
+#include "RecordTime.h"
+#include "SettingsManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+
+QString iconFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+// Icons come from the web only: a file:, data: or qrc: address, or a relative one, would read
+// something of this machine into the icon folder.
+bool mayFetch(QUrl const& url)
+{
+    auto const scheme = url.scheme().toLower();
+    return url.isValid() && !url.isRelative() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// Everything after the first dot of the address's last path segment. The segment holds no slash, so
+// the file stays inside the icon folder whatever the address says.
+QString iconSuffix(QUrl const& url)
+{
+    auto const segment = url.path(QUrl::FullyDecoded).section(QLatin1Char('/'), -1);
+    auto const dot = segment.indexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : segment.mid(dot + 1);
+}
+
+// Only files this application put into its own folder are ever deleted.
+bool isInIconFolder(QString const& path)
+{
+    auto const folder = QFileInfo(iconFolder()).canonicalFilePath();
+    return !folder.isEmpty() && QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() == folder;
+}
+
+} // namespace
+
+PlatformLinksRequest::PlatformLinksRequest(
+    NetworkManager* networkManager, SettingsManager* settingsManager, QObject* parent)
+    : BaseRequest(networkManager, settingsManager, BackendUrls::service(QStringLiteral("/platformsbar")),
+        QStringLiteral("Platforms"), parent)
+{
+}
+
+void PlatformLinksRequest::onRequestSucceed(QVariantMap const& map)
+{
+    std::vector<PlatformLinkModel> oldLinks;
+    if (auto const stored = settingsManager->fetchPlatformLinksListModel()) {
+        oldLinks = stored->platformLinks;
+    }
+    auto const parsedLinks = PlatformLinksResponse::parse(map).value_or(std::vector<PlatformLinkModel>());
+
+    taskStarted();
+
+    std::unordered_map<std::string, PlatformLinkModel const*> oldByName;
+    for (auto const& link : oldLinks) {
+        oldByName.emplace(link.name, &link);
+    }
+    for (auto const& link : parsedLinks) {
+        auto const iconUrl = link.iconUrl.value_or(std::string());
+        auto const old = oldByName.find(link.name);
+        std::string iconFile;
+        if (old != oldByName.end() && old->second->iconUrl.value_or(std::string()) == iconUrl
+            && old->second->iconUrl.has_value() == link.iconUrl.has_value()) {
+            iconFile = old->second->iconFile.value_or(std::string());
+        } else {
+            iconFile = downloadIcon(iconUrl);
+            newIconFiles.emplace(link.name, iconFile);
+        }
+        if (auto newLink = PlatformLinkModel::create(link.name, iconUrl, iconFile, link.clickUrl)) {
+            newLinks.push_back(std::move(*newLink));
+        }
+    }
+
+    std::unordered_map<std::string, PlatformLinkModel const*> parsedByName;
+    for (auto const& link : parsedLinks) {
+        parsedByName.emplace(link.name, &link);
+    }
+    for (auto const& old : oldLinks) {
+        auto const parsed = parsedByName.find(old.name);
+        bool const stillUsed = parsed != parsedByName.end() && parsed->second->iconUrl == old.iconUrl;
+        if (!stillUsed && old.iconFile) {
+            obsoleteIconFiles.insert(*old.iconFile);
+        }
+    }
+
+    taskFinished();
+}
+
+void PlatformLinksRequest::onIconDownloaded(QString)
+{
+    taskFinished();
+}
+
+void PlatformLinksRequest::onIconFailed(QString)
+{
+    taskFinished();
+}
+
+void PlatformLinksRequest::taskStarted()
+{
+    ++openTasks;
+}
+
+void PlatformLinksRequest::taskFinished()
+{
+    // Downloads start on a later turn of the event loop, so the merge's own task always ends first.
+    if (openTasks == 0 || --openTasks > 0) {
+        return;
+    }
+
+    std::vector<PlatformLinkModel> links;
+    for (auto const& link : newLinks) {
+        auto const downloaded = newIconFiles.find(link.name);
+        if (downloaded == newIconFiles.end()) {
+            links.push_back(link);
+            continue;
+        }
+        // The file counts only when the download wrote it.
+        if (auto rebuilt = PlatformLinkModel::create(link.name, link.iconUrl, downloaded->second, link.clickUrl)) {
+            links.push_back(std::move(*rebuilt));
+        }
+    }
+    settingsManager->storePlatformLinksListModel(PlatformLinksListModel::create(RecordTime::now(), links));
+
+    for (auto const& file : obsoleteIconFiles) {
+        auto const path = QString::fromStdString(file);
+        if (QFileInfo(path).isFile() && isInIconFolder(path)) {
+            QFile::remove(path);
+        }
+    }
+    requestSucceed();
+}
+
+std::string PlatformLinksRequest::downloadIcon(std::string const& iconUrl)
+{
+    QUrl const url(QString::fromStdString(iconUrl));
+    if (!mayFetch(url)) {
+        return std::string();
+    }
+    auto const folder = iconFolder();
+    QDir().mkpath(folder);
+
+    taskStarted();
+    auto const path = QStringLiteral("%1/%2.%3")
+                          .arg(QFileInfo(folder).absoluteFilePath(), QUuid::createUuid().toString(QUuid::WithBraces),
+                              iconSuffix(url));
+    auto* download = new DownloadRequest(networkManager, url, path, this);
+    connect(download, &DownloadRequest::completed, this, &PlatformLinksRequest::onIconDownloaded);
+    connect(download, &DownloadRequest::failed, this, &PlatformLinksRequest::onIconFailed);
+    return path.toStdString();
+}

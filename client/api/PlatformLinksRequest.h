@@ -1,0 +1,41 @@
+#pragma once
+
+#include "BaseRequest.h"
+#include "PlatformLinkModel.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// Fetches the platform bar ("/platformsbar") and keeps its icons as files in the application-data
+// folder: an unchanged link (same name, same icon address) keeps its file, every other icon is
+// downloaded, all at once. The list is stored once, when the last download has ended, and only then
+// are the files that the new list no longer uses deleted. The interface learns of it through the
+// store's change signal.
+class PlatformLinksRequest : public BaseRequest
+{
+    Q_OBJECT
+
+public:
+    PlatformLinksRequest(NetworkManager* networkManager, SettingsManager* settingsManager, QObject* parent = nullptr);
+
+protected slots:
+    void onRequestSucceed(QVariantMap const& map) override;
+    void onIconDownloaded(QString path);
+    void onIconFailed(QString error);
+
+private:
+    void taskStarted();
+    void taskFinished();
+    // The file the download will write, or empty when the address may not be fetched.
+    std::string downloadIcon(std::string const& iconUrl);
+
+    std::vector<PlatformLinkModel> newLinks;
+    // One task for the merge itself and one per download started.
+    std::uint64_t openTasks = 0;
+    // Link name to the file its download writes (empty when no download could start).
+    std::unordered_map<std::string, std::string> newIconFiles;
+    std::unordered_set<std::string> obsoleteIconFiles;
+};

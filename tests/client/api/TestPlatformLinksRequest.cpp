@@ -1,0 +1,244 @@
+#include "PlatformLinksRequest.h"
+#include "RecordClock.h"
+#include "SettingsManager.h"
+#include "StandinRequestFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using ApiTestSupport::waitFor;
+using Standin = StandinAccountService;
+
+namespace {
+
+class PlatformLinksRequestTest : public StandinRequestFixture
+{
+protected:
+    void SetUp() override
+    {
+        StandinRequestFixture::SetUp();
+        ASSERT_TRUE(dataHome.isValid());
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        iconFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        ASSERT_TRUE(iconFolder.startsWith(dataHome.path()));
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("XDG_DATA_HOME");
+        StandinRequestFixture::TearDown();
+    }
+
+    QString icon(QString const& name) const { return standin.serviceBase + "/icons/" + name; }
+
+    QByteArray link(QString const& name, QString const& iconAddress) const
+    {
+        return QStringLiteral(R"({"name": "%1", "icon": "%2", "url": "https://lumatrel.com/%1"})")
+            .arg(name, iconAddress)
+            .toUtf8();
+    }
+
+    // Runs one fetch with this reply (the stand-in's default when empty) and counts the stores.
+    bool fetch(QByteArray const& json = QByteArray())
+    {
+        if (!json.isEmpty() && !reply("service", "/platformsbar", json)) {
+            return false;
+        }
+        PlatformLinksRequest request(&manager, store());
+        QSignalSpy completed(&request, &PlatformLinksRequest::completed);
+        QSignalSpy failed(&request, &PlatformLinksRequest::failed);
+        QSignalSpy stores(store(), &SettingsManager::platformLinksListModelChanged);
+        request.execute();
+        bool const ended = waitFor([&] { return completed.count() + failed.count() > 0; });
+        storeCount = stores.count();
+        return ended && completed.count() == 1;
+    }
+
+    std::vector<PlatformLinkModel> storedLinks()
+    {
+        auto const stored = store()->fetchPlatformLinksListModel();
+        return stored ? stored->platformLinks : std::vector<PlatformLinkModel>();
+    }
+
+    QString fileOf(std::string const& name)
+    {
+        for (auto const& stored : storedLinks()) {
+            if (stored.name == name) {
+                return QString::fromStdString(stored.iconFile.value_or(std::string()));
+            }
+        }
+        return QString();
+    }
+
+    int iconGets(QString const& prefix)
+    {
+        int count = 0;
+        for (auto const& entry : standin.log()) {
+            auto const object = entry.toObject();
+            count += object.value("method").toString() == "GET" && object.value("path").toString().startsWith(prefix);
+        }
+        return count;
+    }
+
+    QStringList iconFiles() const { return QDir(iconFolder).entryList(QDir::Files); }
+
+    QTemporaryDir dataHome;
+    QString iconFolder;
+    int storeCount = 0;
+};
+
+QRegularExpression const uuidName("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}\\.png$");
+
+} // namespace
+
+TEST_F(PlatformLinksRequestTest, OnlyChangedIconsAreDownloadedAndObsoleteFilesGo)
+{
+    // First fetch: both icons of the stand-in's default bar.
+    ASSERT_TRUE(fetch());
+    EXPECT_EQ(storeCount, 1);
+    EXPECT_EQ(iconGets("/icons/"), 2);
+    auto const android = fileOf("Android");
+    auto const windows = fileOf("Windows");
+    for (auto const& file : { android, windows }) {
+        EXPECT_EQ(QFileInfo(file).absolutePath(), iconFolder) << file.toStdString();
+        EXPECT_TRUE(uuidName.match(QFileInfo(file).fileName()).hasMatch()) << file.toStdString();
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith("\x89PNG"));
+    }
+    EXPECT_NE(android, windows);
+
+    // The same bar again: nothing is fetched, the files stay.
+    ASSERT_TRUE(fetch());
+    EXPECT_EQ(iconGets("/icons/"), 2);
+    EXPECT_EQ(fileOf("Android"), android);
+    EXPECT_EQ(fileOf("Windows"), windows);
+    EXPECT_EQ(iconFiles().size(), 2);
+
+    // Android's icon moved: a new file; the old one is deleted once the list is stored. Windows is gone.
+    ASSERT_TRUE(fetch("{\"platforms\": [" + link("Android", icon("android-2.png")) + "]}"));
+    EXPECT_EQ(iconGets("/icons/"), 3);
+    EXPECT_NE(fileOf("Android"), android);
+    EXPECT_TRUE(QFileInfo::exists(fileOf("Android")));
+    EXPECT_FALSE(QFileInfo::exists(android));
+    EXPECT_FALSE(QFileInfo::exists(windows));
+    EXPECT_EQ(iconFiles(), QStringList { QFileInfo(fileOf("Android")).fileName() });
+
+    // No bar at all: an empty list is stored and every icon file goes.
+    ASSERT_TRUE(fetch(R"({"other": []})"));
+    EXPECT_EQ(storeCount, 1);
+    auto const stored = store()->fetchPlatformLinksListModel();
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->platformLinks.empty());
+    EXPECT_TRUE(iconFiles().isEmpty());
+}
+
+// Three downloads end in any order; the list is stored once, after the last, with the two icons that
+// arrived. The failed one leaves its link without a file.
+TEST_F(PlatformLinksRequestTest, OneStoreAfterTheLastDownload)
+{
+    ASSERT_TRUE(standin.script("service", "/icons/slow.png",
+        { QJsonObject { { "delay", 0.5 }, { "status", 200 }, { "body", "slow icon" } } }));
+    ASSERT_TRUE(standin.script("service", "/icons/missing.png", { Standin::body(404, "missing") }));
+    ASSERT_TRUE(fetch("{\"platforms\": [" + link("Fast", icon("fast.png")) + "," + link("Slow", icon("slow.png")) + ","
+        + link("Broken", icon("missing.png")) + "]}"));
+    EXPECT_EQ(storeCount, 1);
+    EXPECT_EQ(iconGets("/icons/"), 3);
+
+    auto const links = storedLinks();
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[0].name, "Fast");
+    EXPECT_TRUE(links[0].iconFile);
+    EXPECT_EQ(links[1].name, "Slow");
+    ASSERT_TRUE(links[1].iconFile);
+    QFile slow(QString::fromStdString(*links[1].iconFile));
+    ASSERT_TRUE(slow.open(QIODevice::ReadOnly));
+    EXPECT_EQ(slow.readAll(), "slow icon");
+    EXPECT_EQ(links[2].name, "Broken");
+    EXPECT_EQ(links[2].iconUrl, icon("missing.png").toStdString());
+    EXPECT_FALSE(links[2].iconFile);
+    EXPECT_EQ(iconFiles().size(), 2);
+
+    // The failed icon is not fetched again while its address stays the same.
+    ASSERT_TRUE(fetch("{\"platforms\": [" + link("Broken", icon("missing.png")) + "]}"));
+    EXPECT_EQ(iconGets("/icons/"), 3);
+    EXPECT_FALSE(storedLinks().at(0).iconFile);
+}
+
+// Icons come from the web only: a local or relative address starts no download and reads nothing.
+TEST_F(PlatformLinksRequestTest, OnlyWebAddressesAreFetched)
+{
+    QTemporaryDir secrets;
+    QFile secret(secrets.filePath("secret.png"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("do not copy");
+    secret.close();
+    auto const fileUrl = QUrl::fromLocalFile(secret.fileName()).toString();
+
+    ASSERT_TRUE(fetch("{\"platforms\": [" + link("File", fileUrl) + "," + link("Data", "data:image/png;base64,iVBO")
+        + "," + link("Resource", "qrc:/icon.png") + "," + link("Relative", "icons/android.png") + ","
+        + link("Ftp", "ftp://127.0.0.1/icon.png") + "]}"));
+    EXPECT_EQ(storeCount, 1);
+    EXPECT_EQ(iconGets("/"), 0);
+    EXPECT_TRUE(iconFiles().isEmpty());
+    // Not even attempted: no download was started for any of them.
+    for (auto const& line : ApiTestSupport::logLines("NETWORK")) {
+        EXPECT_FALSE(line.contains("secret.png") || line.contains("data:") || line.contains("qrc:")
+            || line.contains("ftp:") || line.contains("'icons/android.png'"))
+            << line.toStdString();
+    }
+    auto const links = storedLinks();
+    ASSERT_EQ(links.size(), 5u);
+    for (auto const& stored : links) {
+        EXPECT_TRUE(stored.iconUrl) << stored.name;
+        EXPECT_FALSE(stored.iconFile) << stored.name;
+    }
+}
+
+TEST_F(PlatformLinksRequestTest, TheFileNameKeepsTheCompleteSuffix)
+{
+    ASSERT_TRUE(fetch("{\"platforms\": [" + link("Store", icon("app.store.png")) + "," + link("Bare", icon("plain"))
+        + "," + link("Escaped", icon("x.png%2F..%2F..%2Fescape")) + "]}"));
+    EXPECT_TRUE(fileOf("Store").endsWith(".store.png")) << fileOf("Store").toStdString();
+    EXPECT_TRUE(fileOf("Bare").endsWith("}.")) << fileOf("Bare").toStdString();
+    // A slash decoded out of the address never leads outside the icon folder.
+    EXPECT_EQ(QFileInfo(fileOf("Escaped")).absolutePath(), iconFolder) << fileOf("Escaped").toStdString();
+    EXPECT_EQ(iconFiles().size(), 3);
+}
+
+TEST_F(PlatformLinksRequestTest, StoredLinksKeepTheirStateAndForeignFilesStay)
+{
+    // A stored link whose icon file vanished keeps its address and is not fetched again.
+    QTemporaryDir elsewhere;
+    QFile foreign(elsewhere.filePath("foreign.png"));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.close();
+    store()->storePlatformLinksListModel(PlatformLinksListModel::create(RecordClock::now(),
+        { *PlatformLinkModel::create("Vanished", icon("vanished.png").toStdString(), std::nullopt, "https://x"),
+            *PlatformLinkModel::create(
+                "Foreign", icon("foreign.png").toStdString(), foreign.fileName().toStdString(), "https://y") }));
+
+    ASSERT_TRUE(fetch("{\"platforms\": [" + link("Vanished", icon("vanished.png")) + "]}"));
+    EXPECT_EQ(iconGets("/icons/"), 0);
+    auto const links = storedLinks();
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_FALSE(links[0].iconFile);
+    // Only files inside this application's own folder are ever deleted.
+    EXPECT_TRUE(QFileInfo::exists(foreign.fileName()));
+}
+
+TEST_F(PlatformLinksRequestTest, AFailedFetchKeepsTheListAndItsFiles)
+{
+    ASSERT_TRUE(fetch());
+    auto const before = store()->fetchPlatformLinksListModel();
+    ASSERT_TRUE(standin.script("service", "/platformsbar", { Standin::body(404, "gone") }));
+    EXPECT_FALSE(fetch());
+    EXPECT_EQ(storeCount, 0);
+    EXPECT_EQ(store()->fetchPlatformLinksListModel(), before);
+    EXPECT_EQ(iconFiles().size(), 2);
+}
