@@ -26,8 +26,10 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 1000
 class Child
 {
 public:
-    Child(const QString& program, const QStringList& arguments)
+    Child(const QString& program, const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
+        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
             while (process.canReadLine()) {

@@ -48,7 +48,8 @@ TEST_F(PlatformLinksModuleTest, EachLinkIsAMapWithItsIconAsAFileAddress)
     settings->storePlatformLinksListModel(PlatformLinksListModel::create(at(1700000000),
         { *PlatformLinkModel::create(
               "Android", std::string("https://x.invalid/a.png"), icon.toStdString(), "https://x.invalid/android"),
-            *PlatformLinkModel::create("Web", std::nullopt, std::nullopt, "https://x.invalid/web") }));
+            *PlatformLinkModel::create(
+                "Web", std::string("https://x.invalid/w.png"), std::nullopt, "https://x.invalid/web") }));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(module->getShowPlatformLinks());
     const QVariantList links = module->getPlatformLinks().toList();
@@ -62,6 +63,16 @@ TEST_F(PlatformLinksModuleTest, EachLinkIsAMapWithItsIconAsAFileAddress)
     settings->storePlatformLinksListModel(std::nullopt);
     EXPECT_EQ(changed.count(), 2);
     EXPECT_FALSE(module->getShowPlatformLinks());
+}
+
+TEST_F(PlatformLinksModuleTest, ResourcePathLosesItsColonBeforeTheFilePrefix)
+{
+    settings->storePlatformLinksListModel(PlatformLinksListModel::create(at(1700000000),
+        { *PlatformLinkModel::create(
+            "Embedded", std::nullopt, std::string(":/vpnclient.qm"), "https://x.invalid/e") }));
+    const QVariantList links = module->getPlatformLinks().toList();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.at(0).toMap().value("icon_file").toString(), QStringLiteral("file:////vpnclient.qm"));
 }
 
 TEST_F(PlatformLinksModuleTest, SignInAnnouncesAtOnceAndAgainWhenTheRequestHasStored)
