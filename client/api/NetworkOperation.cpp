@@ -23,6 +23,10 @@ NetworkOperation::NetworkOperation(QNetworkRequest* request, QNetworkReply* repl
             requestFailed(replyStatus(), this->reply->errorString(), code == QNetworkReply::OperationCanceledError);
         }
     });
+    // A reply that ended before anyone could listen still reports, on the next turn.
+    if (reply->isFinished()) {
+        QMetaObject::invokeMethod(this, &NetworkOperation::requestCompleted, Qt::QueuedConnection);
+    }
 }
 
 NetworkOperation::NetworkOperation(int status, QByteArray const& data, QObject* parent)

@@ -20,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <gtest/gtest.h>
 
 // How to start the stand-in: HTTPS with a test authority, and the profile of its configuration.
 struct StandinAccountServiceOptions
@@ -183,4 +184,25 @@ private:
     QTemporaryDir certificates;
     QProcess process;
     QUrl control;
+};
+
+// One stand-in per test suite, emptied before every test: starting Python per test is slow on a
+// busy machine.
+class StandinFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { instance = new StandinAccountService(); }
+    static void TearDownTestSuite()
+    {
+        delete instance;
+        instance = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(standin.isRunning());
+        ASSERT_TRUE(standin.reset());
+    }
+
+    static inline StandinAccountService* instance = nullptr;
+    StandinAccountService& standin = *instance;
 };

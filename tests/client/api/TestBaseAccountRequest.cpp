@@ -57,12 +57,12 @@ QJsonObject demoReply(QJsonObject const& changes = {})
     return reply;
 }
 
-class BaseAccountRequestTest : public ::testing::Test
+class BaseAccountRequestTest : public StandinFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(standin.isRunning());
+        StandinFixture::SetUp();
         BackendUrls::setBasesForTesting(standin.apiBase, standin.serviceBase);
         store = settings.store.get();
     }
@@ -97,7 +97,6 @@ protected:
         return run(request);
     }
 
-    StandinAccountService standin;
     NetworkManager manager;
     ApiTestSupport::TemporaryStore settings;
     SettingsManager* store = nullptr;

@@ -55,14 +55,13 @@ public:
 
 QStringList const commonFields { "deviceid", "language", "platform", "provider", "subplatform", "version" };
 
-class BaseRequestTest : public ::testing::Test
+class BaseRequestTest : public StandinFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(standin.isRunning()); }
+    void SetUp() override { StandinFixture::SetUp(); }
 
     QUrl service(QString const& path) const { return QUrl(standin.serviceBase + path); }
 
-    StandinAccountService standin;
     NetworkManager manager;
     ApiTestSupport::TemporaryStore settings;
 };

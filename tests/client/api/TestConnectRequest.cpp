@@ -28,12 +28,12 @@ struct Result
     int count = 0;
 };
 
-class ConnectRequestTest : public ::testing::Test
+class ConnectRequestTest : public StandinFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(standin.isRunning());
+        StandinFixture::SetUp();
         BackendUrls::setBasesForTesting(standin.apiBase, standin.serviceBase);
     }
     void TearDown() override { BackendUrls::setBasesForTesting({}, {}); }
@@ -63,7 +63,6 @@ protected:
         return result;
     }
 
-    StandinAccountService standin;
     NetworkManager manager;
     ApiTestSupport::TemporaryStore settings;
 };

@@ -22,12 +22,12 @@ QByteArray readFile(QString const& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class DownloadRequestTest : public ::testing::Test
+class DownloadRequestTest : public StandinFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(standin.isRunning());
+        StandinFixture::SetUp();
         ASSERT_TRUE(folder.isValid());
     }
 
@@ -53,7 +53,6 @@ protected:
 
     QUrl service(QString const& path) const { return QUrl(standin.serviceBase + path); }
 
-    StandinAccountService standin;
     NetworkManager manager;
     QTemporaryDir folder;
 };
@@ -116,11 +115,11 @@ TEST_F(DownloadRequestTest, FailuresLeaveNoFileAndAreNotRetried)
 TEST_F(DownloadRequestTest, AFolderThatDoesNotExistReportsTheFileError)
 {
     QString const path = folder.filePath("no-such-folder/icon.png");
-    Outcome const outcome = download(service("/icons/android.png"), path);
+    Outcome const outcome = download(service("/icons/nofolder.png"), path);
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_FALSE(outcome.value.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
-    QString const address = service("/icons/android.png").toString();
+    QString const address = service("/icons/nofolder.png").toString();
     EXPECT_EQ(
         requestLog("NETWORK", address).value(2), QStringLiteral("Request '%1' failed: %2").arg(address, outcome.value));
 }
@@ -147,10 +146,10 @@ TEST_F(DownloadRequestTest, OnlyAbsoluteHttpAddressesAreFetched)
 TEST_F(DownloadRequestTest, ADownloadDeletedBeforeItsOutcomeReportsNothing)
 {
     QString const path = folder.filePath("icon.png");
-    auto* request = new DownloadRequest(&manager, service("/icons/android.png"), path, nullptr);
+    auto* request = new DownloadRequest(&manager, service("/icons/deleted.png"), path, nullptr);
     QSignalSpy completed(request, &DownloadRequest::completed);
     QSignalSpy failed(request, &DownloadRequest::failed);
-    ASSERT_TRUE(waitFor([&] { return standin.requests("/icons/android.png").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return standin.requests("/icons/deleted.png").size() == 1; }));
     delete request;
     QTest::qWait(300);
     EXPECT_EQ(completed.count() + failed.count(), 0);

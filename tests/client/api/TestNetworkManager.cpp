@@ -41,14 +41,13 @@ struct Outcome
     QSignalSpy failed;
 };
 
-class NetworkManagerTest : public ::testing::Test
+class NetworkManagerTest : public StandinFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(standin.isRunning()); }
+    void SetUp() override { StandinFixture::SetUp(); }
 
     QUrl api(QString const& path) const { return QUrl(standin.apiBase + path); }
 
-    StandinAccountService standin;
     NetworkManager manager;
 };
 

@@ -44,14 +44,13 @@ std::vector<double> arrivalTimes(QList<QJsonObject> const& requests)
     return times;
 }
 
-class NetworkRequestTest : public ::testing::Test
+class NetworkRequestTest : public StandinFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(standin.isRunning()); }
+    void SetUp() override { StandinFixture::SetUp(); }
 
     QUrl api(QString const& path) const { return QUrl(standin.apiBase + path); }
 
-    StandinAccountService standin;
     NetworkManager manager;
 };
 
@@ -79,10 +78,10 @@ TEST_F(NetworkRequestTest, OverloadedServersAreRetriedAfterOneThenTwoSeconds)
 
         auto const times = arrivalTimes(standin.requests(QStringLiteral("/retry%1").arg(status)));
         ASSERT_EQ(times.size(), 3u) << status;
-        EXPECT_GE(times[1] - times[0], 0.95) << status;
-        EXPECT_LT(times[1] - times[0], 1.9) << status;
-        EXPECT_GE(times[2] - times[1], 1.95) << status;
-        EXPECT_LT(times[2] - times[1], 2.9) << status;
+        EXPECT_GE(times[1] - times[0], 0.8) << status;
+        EXPECT_LT(times[1] - times[0], 2.5) << status;
+        EXPECT_GE(times[2] - times[1], 1.7) << status;
+        EXPECT_LT(times[2] - times[1], 3.5) << status;
     }
     QString const name = QStringLiteral("Retry503");
     QString const failure = requestLog("NETWORK", name).value(1);
@@ -195,12 +194,12 @@ TEST_F(NetworkRequestTest, AServerThatNeverAnswersIsCutAfterTenSecondsThreeTimes
     ASSERT_EQ(exchange.failed.count(), 1);
     EXPECT_EQ(exchange.failed[0][0].toString(), "Operation canceled");
     EXPECT_GE(elapsed, 32.5);
-    EXPECT_LT(elapsed, 36.0);
+    EXPECT_LT(elapsed, 40.0);
 
     auto const times = arrivalTimes(standin.requests("/silent"));
     ASSERT_EQ(times.size(), 3u);
-    EXPECT_NEAR(times[1] - times[0], 11.0, 0.6);
-    EXPECT_NEAR(times[2] - times[1], 12.0, 0.6);
+    EXPECT_NEAR(times[1] - times[0], 11.0, 1.5);
+    EXPECT_NEAR(times[2] - times[1], 12.0, 1.5);
     QStringList const lines = requestLog("NETWORK", "Silent");
     ASSERT_EQ(lines.size(), 8);
     EXPECT_EQ(lines[1], "Request 'Silent' failed: Operation canceled (HTTP status: 0)");

@@ -13,12 +13,12 @@ using Standin = StandinAccountService;
 
 namespace {
 
-class PasswordRecoveryRequestTest : public ::testing::Test
+class PasswordRecoveryRequestTest : public StandinFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(standin.isRunning());
+        StandinFixture::SetUp();
         BackendUrls::setBasesForTesting(standin.apiBase, standin.serviceBase);
     }
     void TearDown() override { BackendUrls::setBasesForTesting({}, {}); }
@@ -46,7 +46,6 @@ protected:
         return result;
     }
 
-    StandinAccountService standin;
     NetworkManager manager;
     ApiTestSupport::TemporaryStore settings;
 };
