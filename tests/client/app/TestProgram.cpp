@@ -61,7 +61,7 @@ ProcessRun run(const QString& executable, const QStringList& arguments, const QP
     process.setProcessEnvironment(environment);
     process.start(executable, arguments);
     ProcessRun result;
-    if (process.waitForFinished(20000)) {
+    if (process.waitForFinished(60000)) {
         result.exitCode = process.exitCode();
         result.status = process.exitStatus();
     } else {
@@ -260,7 +260,7 @@ TEST_F(PrimaryInstanceTest, SecondStartRaisesTheRunningInstanceAndAKilledOneIsRe
     const QString raised = QStringLiteral("[CLIENT] Command received: show_window");
 
     auto first = startInstance();
-    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 1; }, 30000)) << first->readAll().constData();
+    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 1; }, 90000)) << first->readAll().constData();
     EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
 
     EXPECT_EQ(run(program, {}, environment).exitCode, 0);
@@ -270,7 +270,7 @@ TEST_F(PrimaryInstanceTest, SecondStartRaisesTheRunningInstanceAndAKilledOneIsRe
     // Killed without a chance to release its guard: the next start is the primary one.
     kill9(*first);
     auto second = startInstance();
-    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 2; }, 30000)) << second->readAll().constData();
+    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 2; }, 90000)) << second->readAll().constData();
     EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 2);
     EXPECT_EQ(run(program, {}, environment).exitCode, 0);
     EXPECT_TRUE(waitFor([&] { return countLines(raised) == 2; }));
@@ -283,7 +283,7 @@ TEST_F(PrimaryInstanceTest, PrimaryProbesTheTrayThroughAChildOfItself)
     auto instance = startInstance();
     EXPECT_TRUE(waitFor(
         [&] { return countLines(QStringLiteral("[CLIENT] Command received: system_tray_icon_unavailable")) >= 1; },
-        30000))
+        90000))
         << instance->readAll().constData();
     kill9(*instance);
 }

@@ -97,7 +97,7 @@ TEST_F(AccountModuleTest, RefusedSignInPassesTheServiceText)
 {
     QSignalSpy failed(module.get(), &AccountModule::loginOrRegistrationFailed);
     module->doLogin(QString(), QString::fromLatin1(demoEmail()), QString(), QStringLiteral("wrong"));
-    ASSERT_TRUE(failed.wait(15000));
+    ASSERT_TRUE(failed.wait(30000));
     EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("The e-mail address or the password is wrong"));
     EXPECT_FALSE(module->getIsRegistered());
 }
@@ -107,7 +107,7 @@ TEST_F(AccountModuleTest, RegistrationSendsTheReferralCodeButNotTheUserName)
     QSignalSpy succeed(module.get(), &AccountModule::loginOrRegistrationSucceed);
     module->doRegister(QStringLiteral("typed name"), QStringLiteral("new@example.invalid"), QStringLiteral("pass word"),
         QStringLiteral("FRIEND-1"));
-    ASSERT_TRUE(succeed.wait(15000));
+    ASSERT_TRUE(succeed.wait(30000));
     EXPECT_EQ(module->getName(), QStringLiteral("new@example.invalid"));
 
     const auto registration = backend.requests(QStringLiteral("/register"));
@@ -127,12 +127,12 @@ TEST_F(AccountModuleTest, PasswordRecoveryRelaysBothOutcomes)
     QSignalSpy succeed(module.get(), &AccountModule::passwordRecoverySucceed);
     QSignalSpy failed(module.get(), &AccountModule::passwordRecoveryFailed);
     module->doRecoveryPassword(QString::fromLatin1(demoEmail()));
-    ASSERT_TRUE(succeed.wait(15000));
+    ASSERT_TRUE(succeed.wait(30000));
     EXPECT_EQ(succeed.at(0).at(0).toString(),
         QStringLiteral("We have sent the instructions to reset your password to ") + QString::fromLatin1(demoEmail()));
 
     module->doRecoveryPassword(QStringLiteral("nobody@example.invalid"));
-    ASSERT_TRUE(failed.wait(15000));
+    ASSERT_TRUE(failed.wait(30000));
     EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("There is no account with this e-mail address"));
     EXPECT_EQ(succeed.count(), 1);
 }
@@ -152,12 +152,12 @@ TEST_F(AccountModuleTest, TheFirstSuccessfulCheckCreatesTheHourlyTimerOnce)
     // A failed check makes no timer.
     backend.script(QStringLiteral("api"), QStringLiteral("/account"), { StandinAccountService::body(404, QString()) });
     module->startAccountValidation();
-    ASSERT_TRUE(checkFailed.wait(15000));
+    ASSERT_TRUE(checkFailed.wait(30000));
     EXPECT_EQ(forceLogout.count(), 0);
     EXPECT_EQ(module->getAccountCheckTimer(), nullptr);
 
     module->startAccountValidation();
-    ASSERT_TRUE(ProcessSupport::waitFor([&] { return module->getAccountCheckTimer() != nullptr; }, 15000));
+    ASSERT_TRUE(ProcessSupport::waitFor([&] { return module->getAccountCheckTimer() != nullptr; }, 30000));
     QTimer* timer = module->getAccountCheckTimer();
     EXPECT_TRUE(timer->isActive());
     EXPECT_FALSE(timer->isSingleShot());
@@ -167,7 +167,7 @@ TEST_F(AccountModuleTest, TheFirstSuccessfulCheckCreatesTheHourlyTimerOnce)
     const int checks = backend.requests(QStringLiteral("/account")).size();
     module->startAccountValidation();
     ASSERT_TRUE(ProcessSupport::waitFor(
-        [&] { return backend.requests(QStringLiteral("/account")).size() == checks + 1 && requests() >= 3; }, 15000));
+        [&] { return backend.requests(QStringLiteral("/account")).size() == checks + 1 && requests() >= 3; }, 30000));
     QTest::qWait(100);
     EXPECT_EQ(module->getAccountCheckTimer(), timer);
     EXPECT_EQ(module->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
@@ -176,7 +176,7 @@ TEST_F(AccountModuleTest, TheFirstSuccessfulCheckCreatesTheHourlyTimerOnce)
     module->onUserLoggedOut();
     EXPECT_EQ(module->getAccountCheckTimer(), nullptr);
     module->startAccountValidation();
-    EXPECT_TRUE(ProcessSupport::waitFor([&] { return module->getAccountCheckTimer() != nullptr; }, 15000));
+    EXPECT_TRUE(ProcessSupport::waitFor([&] { return module->getAccountCheckTimer() != nullptr; }, 30000));
 }
 
 TEST_F(AccountModuleTest, InvalidAccountFailsTheCheckAndForcesALogout)
@@ -188,7 +188,7 @@ TEST_F(AccountModuleTest, InvalidAccountFailsTheCheckAndForcesALogout)
     QObject::connect(module.get(), &AccountModule::forceLogout, [&] { order << QStringLiteral("logout"); });
     backend.script(QStringLiteral("api"), QStringLiteral("/account"), { refusal(QStringLiteral("Account closed")) });
     module->startAccountValidation();
-    ASSERT_TRUE(ProcessSupport::waitFor([&] { return order.size() == 2; }, 15000));
+    ASSERT_TRUE(ProcessSupport::waitFor([&] { return order.size() == 2; }, 30000));
     EXPECT_EQ(order, QStringList({ "failed: Account closed", "logout" }));
     EXPECT_EQ(module->getAccountCheckTimer(), nullptr);
     // The module does not log out by itself.

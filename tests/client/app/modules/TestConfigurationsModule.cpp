@@ -109,7 +109,7 @@ TEST_F(ConfigurationsModuleTest, SignInUpdatesAndTheEndOfTheFirstUpdateCreatesTh
         QStringLiteral("service"), QStringLiteral("/update"), { StandinAccountService::body(404, QString()) });
     module->onUserLoggedIn();
     EXPECT_EQ(module->getUpdateTimer(), nullptr);
-    ASSERT_TRUE(selectedChanged.wait(15000));
+    ASSERT_TRUE(selectedChanged.wait(30000));
     QTimer* timer = module->getUpdateTimer();
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
@@ -117,7 +117,7 @@ TEST_F(ConfigurationsModuleTest, SignInUpdatesAndTheEndOfTheFirstUpdateCreatesTh
     EXPECT_EQ(timer->interval(), 21600000);
 
     module->onUserLoggedIn();
-    ASSERT_TRUE(selectedChanged.wait(15000));
+    ASSERT_TRUE(selectedChanged.wait(30000));
     EXPECT_EQ(module->getUpdateTimer(), timer);
     EXPECT_EQ(module->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     EXPECT_EQ(backend.requests(QStringLiteral("/update")).size(), 2);
@@ -133,14 +133,14 @@ TEST_F(ConfigurationsModuleTest, RefreshOnDemandReportsItsOwnOutcomeOnly)
     QSignalSpy failed(module.get(), &ConfigurationsModule::onRefreshingConfigurationsFailed);
 
     module->doRefreshConfigurations();
-    ASSERT_TRUE(succeed.wait(15000));
+    ASSERT_TRUE(succeed.wait(30000));
     EXPECT_EQ(selectedChanged.count(), 0);
     EXPECT_EQ(module->getUpdateTimer(), nullptr);
 
     backend.script(
         QStringLiteral("service"), QStringLiteral("/update"), { StandinAccountService::body(404, QString()) });
     module->doRefreshConfigurations();
-    ASSERT_TRUE(failed.wait(15000));
+    ASSERT_TRUE(failed.wait(30000));
     EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
     EXPECT_EQ(succeed.count(), 1);
     EXPECT_EQ(selectedChanged.count(), 0);

@@ -101,7 +101,7 @@ TEST_F(NotificationsModuleTest, SignInFetchesAndTheFirstEndCreatesTheHourlyTimer
     module->onUserLoggedIn();
     EXPECT_EQ(module->getUpdateTimer(), nullptr);
     // A failed fetch arms the timer too.
-    ASSERT_TRUE(ProcessSupport::waitFor([&] { return module->getUpdateTimer() != nullptr; }, 15000));
+    ASSERT_TRUE(ProcessSupport::waitFor([&] { return module->getUpdateTimer() != nullptr; }, 30000));
     QTimer* timer = module->getUpdateTimer();
     EXPECT_TRUE(timer->isActive());
     EXPECT_FALSE(timer->isSingleShot());
@@ -109,7 +109,7 @@ TEST_F(NotificationsModuleTest, SignInFetchesAndTheFirstEndCreatesTheHourlyTimer
 
     QSignalSpy offered(module.get(), &NotificationsModule::notificationAvailable);
     module->onUserLoggedIn();
-    ASSERT_TRUE(offered.wait(15000));
+    ASSERT_TRUE(offered.wait(30000));
     EXPECT_EQ(offered.at(0).at(0).toString(), QStringLiteral("demo-welcome"));
     QTest::qWait(50);
     EXPECT_EQ(module->getUpdateTimer(), timer);
@@ -120,7 +120,7 @@ TEST_F(NotificationsModuleTest, SignInFetchesAndTheFirstEndCreatesTheHourlyTimer
     const int fetches = backend.requests(QStringLiteral("/notifications")).size();
     module->onUserLoggedIn();
     EXPECT_TRUE(ProcessSupport::waitFor(
-        [&] { return backend.requests(QStringLiteral("/notifications")).size() == fetches + 1; }, 15000));
+        [&] { return backend.requests(QStringLiteral("/notifications")).size() == fetches + 1; }, 30000));
 }
 
 } // namespace

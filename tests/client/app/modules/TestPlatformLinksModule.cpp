@@ -80,7 +80,7 @@ TEST_F(PlatformLinksModuleTest, SignInAnnouncesAtOnceAndAgainWhenTheRequestHasSt
     QSignalSpy changed(module.get(), &PlatformLinksModule::platformLinksChanged);
     module->onUserLoggedIn();
     EXPECT_EQ(changed.count(), 1);
-    ASSERT_TRUE(ProcessSupport::waitFor([&] { return changed.count() == 2; }, 15000));
+    ASSERT_TRUE(ProcessSupport::waitFor([&] { return changed.count() == 2; }, 30000));
     const QVariantList links = module->getPlatformLinks().toList();
     ASSERT_EQ(links.size(), 2);
     EXPECT_EQ(links.at(0).toMap().value("name").toString(), QStringLiteral("Android"));

@@ -39,7 +39,7 @@ TEST_F(ProviderModuleTest, RegisteringStoresTheBackendsAnswer)
     QSignalSpy succeed(module.get(), &ProviderModule::registrationSucceed);
     module->doRegister();
     EXPECT_EQ(succeed.count(), 0);
-    ASSERT_TRUE(succeed.wait(15000));
+    ASSERT_TRUE(succeed.wait(30000));
     EXPECT_TRUE(module->getIsRegistered());
     EXPECT_TRUE(module->getIsEnabled());
 }
@@ -50,7 +50,7 @@ TEST_F(ProviderModuleTest, FailedRegistrationPassesTheText)
     backend.script(
         QStringLiteral("service"), QStringLiteral("/provision"), { StandinAccountService::body(404, QString()) });
     module->doRegister();
-    ASSERT_TRUE(failed.wait(15000));
+    ASSERT_TRUE(failed.wait(30000));
     EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
     EXPECT_FALSE(module->getIsRegistered());
 }

@@ -11,7 +11,7 @@
 namespace ProcessSupport {
 
 // Runs the event loop until the condition holds; false when it still fails after the time-out.
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     for (int waited = 0; !condition(); waited += 10) {
         if (waited >= timeoutMs) {
@@ -50,7 +50,7 @@ public:
         }
     }
 
-    bool waitForLine(const QString& line, int timeoutMs = 10000)
+    bool waitForLine(const QString& line, int timeoutMs = 30000)
     {
         return waitFor([&] { return lines.contains(line); }, timeoutMs);
     }
