@@ -1,6 +1,21 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="ru_RU" sourcelanguage="en">
+<TS version="2.1" language="ru">
+<context>
+    <name>AccountModule</name>
+    <message>
+        <source>Please provide credentials</source>
+        <translation>Укажите адрес электронной почты и пароль</translation>
+    </message>
+    <message>
+        <source>Cannot use Apple Account</source>
+        <translation>Вход через Apple недоступен</translation>
+    </message>
+    <message>
+        <source>Cannot use Google Account</source>
+        <translation>Вход через Google недоступен</translation>
+    </message>
+</context>
 <context>
     <name>ClientImpl</name>
     <message>
@@ -10,6 +25,369 @@
     <message>
         <source>Connection interrupted</source>
         <translation>Соединение прервано</translation>
+    </message>
+</context>
+<context>
+    <name>FeaturesModule</name>
+    <message>
+        <source>Version 2.x.x</source>
+        <translation>Версия 2.21.0</translation>
+    </message>
+    <message>
+        <source>Private and secure access to the internet</source>
+        <translation>Частный и безопасный доступ в интернет</translation>
+    </message>
+    <message>
+        <source>By registering, you agree to our [Terms of Service](%settings.url_terms_of_service%) and [Privacy Policy](%settings.url_privacy_policy%)</source>
+        <translation>Регистрируясь, вы принимаете [Условия использования](https://lumatrel.com/tos) и [Политику конфиденциальности](https://lumatrel.com/privacy)</translation>
+    </message>
+</context>
+<context>
+    <name>Localization</name>
+    <message>
+        <source>Review the Application</source>
+        <translation>Оцените приложение</translation>
+    </message>
+    <message>
+        <source>If you love our application, please take a moment to leave a review on a website</source>
+        <translation>Положительный отзыв помогает нам расти и улучшать сервис.</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>Новая версия</translation>
+    </message>
+    <message>
+        <source>An upgrade is available and the VPN connection will be disconnected.  Do you want to upgrade now?</source>
+        <translation>Доступно обновление, VPN-подключение будет разорвано.  Обновить сейчас?</translation>
+    </message>
+    <message>
+        <source>An upgrade is available.  Do you want to open the website to download new version?</source>
+        <translation>Доступно обновление.  Открыть сайт, чтобы скачать новую версию?</translation>
+    </message>
+    <message>
+        <source>Your application version is outdated.  Please upgrade the application</source>
+        <translation>Ваша версия приложения устарела.  Пожалуйста, обновите приложение.</translation>
+    </message>
+    <message>
+        <source>VPN Kill Switch</source>
+        <translation>Аварийное отключение VPN</translation>
+    </message>
+    <message>
+        <source>The VPN kill switch starts monitoring your VPN connection.  If there is a problem with your VPN connection, the VPN kill switch will stop any network activity until VPN connection will not be established again or you will not disable the feature.</source>
+        <translation>Аварийное отключение следит за VPN-подключением. При сбое подключения оно остановит всю сетевую активность, пока подключение не восстановится или вы не отключите эту функцию.</translation>
+    </message>
+    <message>
+        <source>Password recovery</source>
+        <translation>Восстановление пароля</translation>
+    </message>
+    <message>
+        <source>VPN Status</source>
+        <translation>Состояние VPN</translation>
+    </message>
+    <message>
+        <source>Not running</source>
+        <translation>Не подключено</translation>
+    </message>
+    <message>
+        <source>Connecting to %1</source>
+        <translation>Подключение к %1</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>Подключено к %1</translation>
+    </message>
+    <message>
+        <source>Disconnecting from %1</source>
+        <translation>Отключение от %1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Not authorized to connect to VPN service</source>
+        <translation>Нет разрешения на подключение к VPN-сервису</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Review</source>
+        <translation>Оценить</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Позже</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>UPGRADE</source>
+        <translation>ОБНОВИТЬ</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <translation>ЗАКРЫТЬ</translation>
+    </message>
+    <message>
+        <source>SUPPORT</source>
+        <translation>ПОДДЕРЖКА</translation>
+    </message>
+</context>
+<context>
+    <name>VPNModule</name>
+    <message>
+        <source>Connecting to %1</source>
+        <translation>Подключение к %1</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>Подключено к %1</translation>
+    </message>
+    <message>
+        <source>Disconnecting from %1</source>
+        <translation>Отключение от %1</translation>
+    </message>
+    <message>
+        <source>Not running</source>
+        <translation>Не подключено</translation>
+    </message>
+</context>
+<context>
+    <name>VPNStatisticsModule</name>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 Б</translation>
+    </message>
+    <message>
+        <source>%1 kB</source>
+        <translation>%1 КБ</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 ГБ</translation>
+    </message>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 ТБ</translation>
+    </message>
+</context>
+<context>
+    <name>View</name>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>TERMS OF SERVICE</source>
+        <translation>УСЛОВИЯ ИСПОЛЬЗОВАНИЯ</translation>
+    </message>
+    <message>
+        <source>PRIVACY POLICY</source>
+        <translation>ПОЛИТИКА КОНФИДЕНЦИАЛЬНОСТИ</translation>
+    </message>
+    <message>
+        <source>SUPPORT</source>
+        <translation>ПОДДЕРЖКА</translation>
+    </message>
+    <message>
+        <source>SUBSCRIBE</source>
+        <translation>ОФОРМИТЬ ПОДПИСКУ</translation>
+    </message>
+    <message>
+        <source>RENEW SUSBCRIPTION</source>
+        <translation>ПРОДЛИТЬ ПОДПИСКУ</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Учётная запись</translation>
+    </message>
+    <message>
+        <source>Subscription</source>
+        <translation>Подписка</translation>
+    </message>
+    <message>
+        <source>Subscription expiration</source>
+        <translation>Подписка действует до</translation>
+    </message>
+    <message>
+        <source>Connection time limit</source>
+        <translation>Лимит времени подключения</translation>
+    </message>
+    <message>
+        <source>Data transfer limit</source>
+        <translation>Лимит трафика</translation>
+    </message>
+    <message>
+        <source>MANAGE ACCOUNT</source>
+        <translation>УПРАВЛЕНИЕ УЧЁТНОЙ ЗАПИСЬЮ</translation>
+    </message>
+    <message>
+        <source>VPN KILLSWITCH</source>
+        <translation>АВАРИЙНОЕ ОТКЛЮЧЕНИЕ VPN</translation>
+    </message>
+    <message>
+        <source>LOGOUT</source>
+        <translation>ВЫЙТИ</translation>
+    </message>
+    <message>
+        <source>CONNECTION LOG</source>
+        <translation>ЖУРНАЛ ПОДКЛЮЧЕНИЯ</translation>
+    </message>
+    <message>
+        <source>ABOUT</source>
+        <translation>О ПРОГРАММЕ</translation>
+    </message>
+    <message>
+        <source>Connect to…</source>
+        <translation>Подключиться к…</translation>
+    </message>
+    <message>
+        <source>Not running</source>
+        <translation>Не подключено</translation>
+    </message>
+    <message>
+        <source>Undefined</source>
+        <translation>Не выбрано</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Имя пользователя</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Эл. почта</translation>
+    </message>
+    <message>
+        <source>Username or Email</source>
+        <translation>Эл. почта или имя пользователя</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>LOGIN</source>
+        <translation>ВОЙТИ</translation>
+    </message>
+    <message>
+        <source>FORGOT PASSWORD</source>
+        <translation>ЗАБЫЛИ ПАРОЛЬ</translation>
+    </message>
+    <message>
+        <source>Sign in with Apple</source>
+        <translation>Войти через Apple</translation>
+    </message>
+    <message>
+        <source>Sign in with Google</source>
+        <translation>Войти через Google</translation>
+    </message>
+    <message>
+        <source>Connection log</source>
+        <translation>Журнал подключения</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>Восстановление</translation>
+    </message>
+    <message>
+        <source>RECOVER</source>
+        <translation>ВОССТАНОВИТЬ</translation>
+    </message>
+    <message>
+        <source>Registration</source>
+        <translation>Регистрация</translation>
+    </message>
+    <message>
+        <source>Referral (optional)</source>
+        <translation>Код приглашения (необязательно)</translation>
+    </message>
+    <message>
+        <source>REGISTER</source>
+        <translation>ЗАРЕГИСТРИРОВАТЬСЯ</translation>
+    </message>
+    <message>
+        <source>Sign up with Apple</source>
+        <translation>Регистрация через Apple</translation>
+    </message>
+    <message>
+        <source>Sign up with Google</source>
+        <translation>Регистрация через Google</translation>
+    </message>
+    <message>
+        <source>Protect your privacy with a VPN tunnel</source>
+        <translation>Защитите свою приватность VPN-туннелем</translation>
+    </message>
+    <message>
+        <source>VPN Service encrypts your connection and provides you with an anonymous IP to protect your privacy.</source>
+        <translation>VPN-сервис Lumatrel шифрует подключение и даёт вам анонимный IP-адрес для защиты приватности.</translation>
+    </message>
+    <message>
+        <source>Connect to %1</source>
+        <translation>Подключиться к %1</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Подключиться</translation>
+    </message>
+    <message>
+        <source>Disconnect from %1</source>
+        <translation>Отключиться от %1</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Отключиться</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Показать</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Скрыть</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Rate the connection</source>
+        <translation>Оцените подключение</translation>
+    </message>
+    <message>
+        <source>How was the connection quality?</source>
+        <translation>Как вам качество подключения?</translation>
+    </message>
+    <message>
+        <source>Tell us more</source>
+        <translation>Расскажите подробнее</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>ЗАКРЫТЬ</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>ОТПРАВИТЬ</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,170 @@
+#include "ApplicationController.h"
+
+#include "LoggerManager.h"
+#include "LumatrelBuildSettings.h"
+#include "MessagesStream.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+
+const QString ApplicationController::commandTypeKey = QStringLiteral("command");
+const QString ApplicationController::commandShowWindow = QStringLiteral("show_window");
+const QString ApplicationController::commandSystemTrayIconAvailable = QStringLiteral("system_tray_icon_available");
+const QString ApplicationController::commandSystemTrayIconUnavailable = QStringLiteral("system_tray_icon_unavailable");
+
+namespace {
+
+const QString logCategory = QStringLiteral("CLIENT");
+
+void logDebug(const QString& message)
+{
+    if (LoggerManager* logger = LoggerManager::instance()) {
+        logger->logDebug(logCategory, message);
+    }
+}
+
+} // namespace
+
+ApplicationController::ApplicationController(const QString& name, QObject* parent)
+    : QObject(parent)
+    , server(new QLocalServer(this))
+{
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server, &QLocalServer::newConnection, this, &ApplicationController::acceptConnections);
+
+    // Listening replaces a socket that an earlier run of this user left behind.
+    const QString path = serverPath(name);
+    if (path.isEmpty()) {
+        logDebug(QStringLiteral("Cannot listen for commands: no runtime folder"));
+    } else if (server->listen(path)) {
+        logDebug(QStringLiteral("Listening for commands on %1").arg(path));
+    } else {
+        logDebug(QStringLiteral("Cannot listen for commands on %1: %2").arg(path, server->errorString()));
+    }
+}
+
+bool ApplicationController::isListening() const
+{
+    return server->isListening();
+}
+
+QString ApplicationController::serverPath(const QString& name)
+{
+    // Qt falls back to a private folder of its own when XDG_RUNTIME_DIR is unset.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        return QString();
+    }
+    return QDir(folder).filePath(QStringLiteral(LUMATREL_CLIENT_INSTANCE_KEY) + name);
+}
+
+void ApplicationController::acceptConnections()
+{
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
+        // The socket belongs to its stream: whichever way the connection ends, one deletion of
+        // the stream aborts and frees both.
+        auto* stream = new MessagesStream(socket, server);
+        socket->setParent(stream);
+        connect(stream, &MessagesStream::received, this, [this, stream](QVariantMap message) {
+            processCommand(message);
+            stream->deleteLater();
+        });
+        connect(stream, &MessagesStream::closed, stream, &QObject::deleteLater);
+        connect(stream, &MessagesStream::failed, stream, &QObject::deleteLater);
+        // A socket that closed before the stream was attached reports nothing more.
+        if (socket->state() != QLocalSocket::ConnectedState) {
+            stream->deleteLater();
+        }
+    }
+}
+
+void ApplicationController::processCommand(const QVariantMap& command)
+{
+    const QString word = command.value(commandTypeKey).toString();
+    if (word == commandShowWindow) {
+        logDebug(QStringLiteral("Command received: %1").arg(word));
+        emit showWindowReceived();
+    } else if (word == commandSystemTrayIconAvailable) {
+        logDebug(QStringLiteral("Command received: %1").arg(word));
+        emit systemTrayIconAvailableReceived();
+    } else if (word == commandSystemTrayIconUnavailable) {
+        logDebug(QStringLiteral("Command received: %1").arg(word));
+        emit systemTrayIconUnavailableReceived();
+    } else {
+        logDebug(QStringLiteral("Unknown command ignored"));
+    }
+}
+
+bool ApplicationController::sendCommand(const QString& name, const QVariantMap& command)
+{
+    enum Outcome
+    {
+        Pending,
+        Delivered,
+        Failed
+    };
+
+    const QString path = serverPath(name);
+    const QByteArray frame = MessagesStream::serialize(command);
+    if (path.isEmpty() || frame.isEmpty()) {
+        return false;
+    }
+
+    Outcome outcome = Pending;
+    qint64 written = 0;
+    QEventLoop loop;
+    QTimer timer;
+    QLocalSocket socket;
+
+    // The first outcome counts; an outcome reached before the loop runs (no server: the error is
+    // reported from inside connectToServer) ends the call without waiting.
+    auto settle = [&](Outcome result) {
+        if (outcome == Pending) {
+            outcome = result;
+            loop.quit();
+        }
+    };
+    auto closedByServer = [&] { settle(written >= frame.size() ? Delivered : Failed); };
+
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { settle(Failed); });
+    QObject::connect(&socket, &QLocalSocket::connected, [&] { socket.write(frame); });
+    QObject::connect(&socket, &QLocalSocket::bytesWritten, [&](qint64 bytes) { written += bytes; });
+    QObject::connect(&socket, &QLocalSocket::disconnected, closedByServer);
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, [&](QLocalSocket::LocalSocketError error) {
+        if (error == QLocalSocket::PeerClosedError) {
+            closedByServer();
+        } else {
+            settle(Failed);
+        }
+    });
+
+    timer.start(deliveryTimeoutMs);
+    socket.connectToServer(path, QIODevice::ReadWrite);
+    if (outcome == Pending) {
+        loop.exec();
+    }
+    timer.stop();
+    QObject::disconnect(&socket, nullptr, nullptr, nullptr);
+    socket.abort();
+    return outcome == Delivered;
+}
+
+bool ApplicationController::fireShowWindow(const QString& name)
+{
+    return sendCommand(name, { { commandTypeKey, commandShowWindow } });
+}
+
+bool ApplicationController::fireSystemTrayIconAvailable(const QString& name)
+{
+    return sendCommand(name, { { commandTypeKey, commandSystemTrayIconAvailable } });
+}
+
+bool ApplicationController::fireSystemTrayIconUnavailable(const QString& name)
+{
+    return sendCommand(name, { { commandTypeKey, commandSystemTrayIconUnavailable } });
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+class QLocalServer;
+
+// Both ends of the command channel of the desktop program. Inside the primary instance an object
+// of this class serves the command socket; the static senders are used by the short-lived
+// processes: a second instance asks for the window, the tray probe reports the system tray.
+//
+// The socket lives in the user's private runtime folder, so only this user's processes reach it.
+// Each connection carries one encrypted command frame; the server answers by closing it.
+class ApplicationController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString commandTypeKey;
+    static const QString commandShowWindow;
+    static const QString commandSystemTrayIconAvailable;
+    static const QString commandSystemTrayIconUnavailable;
+
+    // How long a sender waits for the server to take its command and close the connection.
+    static constexpr int deliveryTimeoutMs = 1000;
+
+    // Starts serving the command socket whose name ends with `name` (tests pass their own).
+    ApplicationController(const QString& name, QObject* parent = nullptr);
+
+    void processCommand(const QVariantMap& command);
+    bool isListening() const;
+
+    // The socket's path: the user's runtime folder, the program's key and `name`; empty when the
+    // runtime folder is not available.
+    static QString serverPath(const QString& name);
+
+    // Delivers one command; true only when the frame was written and the server then closed the
+    // connection. Blocks in a local event loop for at most deliveryTimeoutMs.
+    static bool sendCommand(const QString& name, const QVariantMap& command);
+    static bool fireShowWindow(const QString& name);
+    static bool fireSystemTrayIconAvailable(const QString& name);
+    static bool fireSystemTrayIconUnavailable(const QString& name);
+
+signals:
+    void showWindowReceived();
+    void systemTrayIconAvailableReceived();
+    void systemTrayIconUnavailableReceived();
+
+private:
+    void acceptConnections();
+
+    QLocalServer* server;
+};

@@ -1,0 +1,101 @@
+import QtQuick 2.11
+import QtGraphicalEffects 1.0
+import "../Base"
+import "../Widgets"
+
+// A transient error line at the bottom edge: slides in, stays 3000 ms after its last text.
+Item {
+    id: banner
+    property int parentHeight: 640
+    property int animationDuration: 300
+    property alias text: label.text
+    height: label.height + 36
+    y: parentHeight
+    opacity: 0
+    visible: false
+
+    function show(error) {
+        label.text = error;
+        hideTimer.restart();
+        state = "shown";
+    }
+
+    function hide() {
+        hideTimer.stop();
+        state = "hidden";
+    }
+
+    Timer {
+        id: hideTimer
+        interval: banner.animationDuration * 10
+        onTriggered: banner.hide()
+    }
+
+    RectangularGlow {
+        anchors.fill: background
+        anchors.topMargin: -2
+        glowRadius: 2
+        color: "#33000000"
+    }
+
+    Rectangle {
+        id: background
+        anchors.fill: parent
+        color: "#F9FBFD"
+        MouseArea {
+            anchors.fill: parent
+            onClicked: banner.hide()
+        }
+    }
+
+    Text {
+        id: label
+        objectName: "errorText"
+        anchors.left: parent.left
+        anchors.right: closeButton.left
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        color: "#D0021B"
+        font.family: Theme.regular
+        font.pixelSize: 16
+        lineHeight: 19
+        lineHeightMode: Text.FixedHeight
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    ImageButton {
+        id: closeButton
+        objectName: "errorCloseButton"
+        width: 24
+        height: 24
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        image: "/titlebar/close"
+        onClicked: banner.hide()
+    }
+
+    states: [
+        State { name: "shown"; PropertyChanges { target: banner; y: banner.parentHeight - banner.height; opacity: 1 } },
+        State { name: "hidden"; PropertyChanges { target: banner; y: banner.parentHeight; opacity: 0 } }
+    ]
+    transitions: [
+        Transition {
+            to: "shown"
+            SequentialAnimation {
+                PropertyAction { target: banner; property: "visible"; value: true }
+                NumberAnimation { properties: "y,opacity"; duration: banner.animationDuration; easing.type: Easing.Linear }
+            }
+        },
+        Transition {
+            to: "hidden"
+            SequentialAnimation {
+                NumberAnimation { properties: "y,opacity"; duration: banner.animationDuration; easing.type: Easing.Linear }
+                PropertyAction { target: banner; property: "visible"; value: false }
+            }
+        }
+    ]
+}

@@ -1,0 +1,17 @@
+pragma Singleton
+import QtQuick 2.11
+
+// Fonts and the layout direction shared by every view: a condensed sans for left-to-right,
+// a font with Arabic and Hebrew glyphs for right-to-left.
+QtObject {
+    readonly property bool rightToLeft: Qt.application.layoutDirection === Qt.RightToLeft
+    readonly property int animationDuration: 300
+
+    property FontLoader condensedRegularFont: FontLoader { source: "qrc:/fonts/condensed-regular.ttf" }
+    property FontLoader condensedBoldFont: FontLoader { source: "qrc:/fonts/condensed-bold.ttf" }
+    property FontLoader rtlRegularFont: FontLoader { source: "qrc:/fonts/rtl-regular.ttf" }
+    property FontLoader rtlBoldFont: FontLoader { source: "qrc:/fonts/rtl-bold.ttf" }
+
+    readonly property string regular: rightToLeft ? rtlRegularFont.name : condensedRegularFont.name
+    readonly property string bold: rightToLeft ? rtlBoldFont.name : condensedBoldFont.name
+}

@@ -1,0 +1,74 @@
+import QtQuick 2.11
+import Qt.labs.platform 1.0
+import "../Base"
+import "Presenter.mjs" as Module
+
+// The tray icon: red while idle, green while a connection is up or under way.
+SystemTrayIcon {
+    id: view
+    property var presenter: new Module.TrayPresenter()
+    property var window: null
+    property var configuration: null
+    visible: true
+    iconSource: "qrc:/icons/ico-status-" + Qt.platform.os + "-red.png"
+    tooltip: "Lumatrel"
+
+    function activate(parent) { presenter.activate(view, parent); }
+    function deactivate() { presenter.deactivate(); }
+
+    function updateState(oldState, newState) {
+        const available = newState.vpnAvailable;
+        connectItem.visible = available && newState.showConnectAction;
+        disconnectItem.visible = available && newState.showDisconnectAction;
+        if (!oldState || oldState.showConnectAction !== newState.showConnectAction
+                || oldState.showDisconnectAction !== newState.showDisconnectAction) {
+            const colour = newState.showDisconnectAction && !newState.showConnectAction ? "green" : "red";
+            view.iconSource = "qrc:/icons/ico-status-" + Qt.platform.os + "-" + colour + ".png";
+        }
+        view.configuration = newState.configuration;
+        view.tooltip = newState.statusMessage || "Lumatrel";
+    }
+
+    function windowShow() { window.forceActivateWindow(); }
+    function windowHide() { window.hide(); }
+
+    function showTrayNotification(title, text, error) {
+        view.showMessage(title, text, error ? SystemTrayIcon.Critical : SystemTrayIcon.Information, 5000);
+    }
+
+    menu: Menu {
+        id: trayMenu
+        onAboutToShow: {
+            const shown = view.window && view.window.visible;
+            showItem.visible = !shown;
+            hideItem.visible = shown;
+        }
+        MenuItem {
+            id: connectItem
+            visible: false
+            text: view.configuration ? qsTr("Connect to %1").replace("%1", () => view.configuration.name) : qsTr("Connect")
+            onTriggered: view.presenter.connectClicked()
+        }
+        MenuItem {
+            id: disconnectItem
+            visible: false
+            text: view.configuration ? qsTr("Disconnect from %1").replace("%1", () => view.configuration.name) : qsTr("Disconnect")
+            onTriggered: view.presenter.disconnectClicked()
+        }
+        MenuItem {
+            id: showItem
+            text: qsTr("Show")
+            onTriggered: view.presenter.showClicked()
+        }
+        MenuItem {
+            id: hideItem
+            text: qsTr("Hide")
+            onTriggered: view.presenter.hideClicked()
+        }
+        MenuItem {
+            id: quitItem
+            text: qsTr("Quit")
+            onTriggered: view.presenter.quitClicked()
+        }
+    }
+}

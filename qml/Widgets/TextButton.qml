@@ -1,0 +1,26 @@
+import QtQuick 2.11
+import QtQuick.Controls 2.3
+import "../Base"
+
+// A flat text button, as in alerts and the rating overlay.
+AbstractButton {
+    id: button
+    property int pixelSize: 15
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    implicitHeight: 36
+    implicitWidth: label.implicitWidth + 24
+
+    contentItem: Text {
+        id: label
+        text: button.text
+        color: button.pressed ? "#0679DD" : button.hovered ? "#8CC7FB" : "#3DA1F9"
+        font.family: Theme.bold
+        font.pixelSize: button.pixelSize
+        font.letterSpacing: 0.5
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        textFormat: Text.PlainText
+    }
+    background: Item {}
+}

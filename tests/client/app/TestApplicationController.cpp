@@ -1,0 +1,203 @@
+#include "ApplicationController.h"
+#include "LoggerManager.h"
+#include "MessagesStream.h"
+#include "ProcessSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace ProcessSupport;
+
+namespace {
+
+QString uniqueName()
+{
+    static int counter = 0;
+    return QStringLiteral(".test-%1").arg(++counter);
+}
+
+int acceptedSockets(const ApplicationController& controller)
+{
+    return controller.findChildren<QLocalSocket*>().size();
+}
+
+int streams(const ApplicationController& controller)
+{
+    return controller.findChildren<MessagesStream*>().size();
+}
+
+class ApplicationControllerTest : public ::testing::Test
+{
+protected:
+    const QString name = uniqueName();
+};
+
+TEST_F(ApplicationControllerTest, ServesInThePrivateRuntimeFolder)
+{
+    ApplicationController controller(name);
+    ASSERT_TRUE(controller.isListening());
+
+    const QString path = ApplicationController::serverPath(name);
+    EXPECT_EQ(
+        path, QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral("com.lumatrel.lumatrel") + name));
+    const QFileInfo socket(path);
+    EXPECT_TRUE(socket.exists());
+    EXPECT_EQ(socket.ownerId(), getuid());
+    // Only the owner may connect.
+    EXPECT_EQ(socket.permissions()
+            & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+        QFileDevice::Permissions());
+}
+
+TEST_F(ApplicationControllerTest, EachCommandWordRaisesItsSignal)
+{
+    ApplicationController controller(name);
+    QSignalSpy show(&controller, &ApplicationController::showWindowReceived);
+    QSignalSpy available(&controller, &ApplicationController::systemTrayIconAvailableReceived);
+    QSignalSpy unavailable(&controller, &ApplicationController::systemTrayIconUnavailableReceived);
+
+    EXPECT_TRUE(ApplicationController::fireShowWindow(name));
+    EXPECT_EQ(show.count(), 1);
+    EXPECT_TRUE(ApplicationController::fireSystemTrayIconAvailable(name));
+    EXPECT_EQ(available.count(), 1);
+    EXPECT_TRUE(ApplicationController::fireSystemTrayIconUnavailable(name));
+    EXPECT_EQ(unavailable.count(), 1);
+    EXPECT_EQ(show.count() + available.count() + unavailable.count(), 3);
+}
+
+TEST_F(ApplicationControllerTest, UnknownOrMissingWordChangesNothingAndStillClosesTheConnection)
+{
+    ApplicationController controller(name);
+    QSignalSpy show(&controller, &ApplicationController::showWindowReceived);
+    QSignalSpy available(&controller, &ApplicationController::systemTrayIconAvailableReceived);
+    QSignalSpy unavailable(&controller, &ApplicationController::systemTrayIconUnavailableReceived);
+
+    const QVariantMap commands[] = {
+        { { QStringLiteral("command"), QStringLiteral("quit") } },
+        { { QStringLiteral("command"), QStringLiteral("SHOW_WINDOW") } },
+        { { QStringLiteral("word"), QStringLiteral("show_window") } },
+        { { QStringLiteral("command"), 7 } },
+        {},
+    };
+    for (const QVariantMap& command : commands) {
+        EXPECT_TRUE(ApplicationController::sendCommand(name, command));
+    }
+    EXPECT_EQ(show.count() + available.count() + unavailable.count(), 0);
+}
+
+TEST_F(ApplicationControllerTest, SendingWithNobodyListeningFailsAtOnce)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(ApplicationController::fireShowWindow(name));
+    // The refusal is reported inside the connect call; the sender must not sit out its time-out.
+    EXPECT_LT(elapsed.elapsed(), ApplicationController::deliveryTimeoutMs / 2);
+}
+
+TEST_F(ApplicationControllerTest, SendingToAServerThatNeverClosesFailsAfterTheTimeout)
+{
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(ApplicationController::serverPath(name)));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(ApplicationController::fireShowWindow(name));
+    EXPECT_GE(elapsed.elapsed(), ApplicationController::deliveryTimeoutMs - 50);
+}
+
+TEST_F(ApplicationControllerTest, GarbageIsIgnoredAndTheServerStaysUp)
+{
+    ApplicationController controller(name);
+    QSignalSpy show(&controller, &ApplicationController::showWindowReceived);
+
+    QLocalSocket garbage;
+    garbage.connectToServer(ApplicationController::serverPath(name));
+    ASSERT_TRUE(garbage.waitForConnected(5000));
+    garbage.write(QByteArrayLiteral("HEADnot an envelopeTAIL"));
+    garbage.write(QByteArray(100000, 'x'));
+    garbage.write(QByteArrayLiteral("HEAD") + QByteArray(64, '\0') + QByteArrayLiteral("TAIL"));
+    garbage.flush();
+    ASSERT_TRUE(waitFor([&] { return garbage.bytesToWrite() == 0; }));
+    QTest::qWait(50);
+    EXPECT_EQ(garbage.state(), QLocalSocket::ConnectedState);
+
+    // A frame that does not decrypt leaves the connection open, so a sender gives up.
+    QLocalSocket wrongFrame;
+    wrongFrame.connectToServer(ApplicationController::serverPath(name));
+    ASSERT_TRUE(wrongFrame.waitForConnected(5000));
+    QByteArray frame = MessagesStream::serialize({ { QStringLiteral("command"), QStringLiteral("show_window") } });
+    frame[10] = static_cast<char>(frame[10] ^ 0x55);
+    wrongFrame.write(frame);
+
+    EXPECT_TRUE(ApplicationController::fireShowWindow(name));
+    EXPECT_EQ(show.count(), 1);
+    EXPECT_TRUE(controller.isListening());
+}
+
+TEST_F(ApplicationControllerTest, NoSocketIsLeftPerConnection)
+{
+    ApplicationController controller(name);
+
+    // Commands, connections that close without a frame, and one that closes halfway through one.
+    for (int round = 0; round < 10; ++round) {
+        EXPECT_TRUE(ApplicationController::fireSystemTrayIconUnavailable(name));
+        QLocalSocket empty;
+        empty.connectToServer(ApplicationController::serverPath(name));
+        ASSERT_TRUE(empty.waitForConnected(5000));
+        ASSERT_TRUE(waitFor([&] { return acceptedSockets(controller) > 0; }));
+        empty.disconnectFromServer();
+    }
+    QLocalSocket half;
+    half.connectToServer(ApplicationController::serverPath(name));
+    ASSERT_TRUE(half.waitForConnected(5000));
+    half.write(MessagesStream::serialize({ { QStringLiteral("command"), QStringLiteral("show_window") } }).left(20));
+    ASSERT_TRUE(waitFor([&] { return acceptedSockets(controller) > 0; }));
+    half.abort();
+
+    EXPECT_TRUE(waitFor([&] { return acceptedSockets(controller) == 0 && streams(controller) == 0; }));
+}
+
+TEST_F(ApplicationControllerTest, ListenResultIsLogged)
+{
+    {
+        ApplicationController controller(name);
+        ASSERT_TRUE(controller.isListening());
+    }
+    // A directory at the path blocks the socket.
+    const QString blocked = uniqueName();
+    ASSERT_TRUE(QDir().mkpath(ApplicationController::serverPath(blocked) + QStringLiteral("/inside")));
+    ApplicationController failed(blocked);
+    EXPECT_FALSE(failed.isListening());
+    EXPECT_FALSE(ApplicationController::fireShowWindow(blocked));
+
+    QStringList lines;
+    QDir const folder(LoggerManager::logFolders().value(0));
+    for (const QString& file : folder.entryList({ QStringLiteral("*.log") }, QDir::Files)) {
+        QFile log(folder.filePath(file));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        lines += QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+    }
+    const QString listening
+        = QStringLiteral("[CLIENT] Listening for commands on ") + ApplicationController::serverPath(name);
+    const QString cannot
+        = QStringLiteral("[CLIENT] Cannot listen for commands on ") + ApplicationController::serverPath(blocked);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(listening); }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(cannot); }));
+}
+
+TEST_F(ApplicationControllerTest, AnotherProcessDeliversItsCommand)
+{
+    // A stand-in primary serves the default socket; this process sends as a second start would.
+    Child primary(
+        guardHolder(), { QStringLiteral("com.lumatrel.test.deliver.%1").arg(getpid()), QStringLiteral("--serve") });
+    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary")));
+    EXPECT_TRUE(ApplicationController::fireShowWindow(QString()));
+    EXPECT_TRUE(primary.waitForLine(QStringLiteral("show_window")));
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+// The lumatrel program as a process: the test switches, the tray probe, the second start, and
+// the primary instance over the real interface (a test build of the same entry whose backend,
+// service socket and log folder are the test's own).
+#include "ApplicationController.h"
+#include "DaemonEndpoint.h"
+#include "ProcessSupport.h"
+#include "StandinAccountService.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+using namespace ProcessSupport;
+
+namespace {
+
+const QString program = QStringLiteral(LUMATREL_PROGRAM);
+const QString testInstance = QStringLiteral(LUMATREL_TEST_INSTANCE);
+const QString instanceKey = QStringLiteral("com.lumatrel.lumatrel");
+
+// Every file below a folder.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files << it.next();
+    }
+    return files;
+}
+
+// A child environment without any display, its home and XDG folders in an empty folder.
+QProcessEnvironment bareEnvironment(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_QUICK_BACKEND" }) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("HOME"), home);
+    for (const char* name : { "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR" }) {
+        environment.insert(QString::fromLatin1(name), home);
+    }
+    return environment;
+}
+
+struct ProcessRun
+{
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QByteArray output;
+};
+
+ProcessRun run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(executable, arguments);
+    ProcessRun result;
+    if (process.waitForFinished(60000)) {
+        result.exitCode = process.exitCode();
+        result.status = process.exitStatus();
+    } else {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.output = process.readAllStandardOutput() + process.readAllStandardError();
+    return result;
+}
+
+TEST(ProgramTest, TestSwitchesEndAtOnceWithoutDisplayOrFiles)
+{
+    const QList<QStringList> rows = {
+        { "--noop" },
+        { "--gtest_list_tests" },
+        { "--list_content" },
+        { "--test-tray-icon", "--noop" },
+        { "--tray", "--list_content", "--anything" },
+    };
+    for (const QStringList& arguments : rows) {
+        SCOPED_TRACE(qPrintable(arguments.join(QLatin1Char(' '))));
+        QTemporaryDir home;
+        const ProcessRun result = run(program, arguments, bareEnvironment(home.path()));
+        EXPECT_EQ(result.status, QProcess::NormalExit);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.output, QByteArray());
+        EXPECT_EQ(filesBelow(home.path()), QStringList());
+    }
+}
+
+TEST(ProgramTest, TestSwitchAsTheProgramNameCounts)
+{
+    QTemporaryDir home;
+    const ProcessRun result = run(QStringLiteral("/bin/bash"),
+        { QStringLiteral("-c"), QStringLiteral("exec -a --noop \"$0\""), program }, bareEnvironment(home.path()));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, QByteArray());
+    EXPECT_EQ(filesBelow(home.path()), QStringList());
+}
+
+TEST(ProgramTest, TrayProbeReportsOverTheCommandSocketWithoutTakingTheGuard)
+{
+    // A stand-in primary holds the program's guard and serves the command socket.
+    Child primary(guardHolder(), { instanceKey, QStringLiteral("--serve") });
+    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary")));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const ProcessRun result = run(program, { QStringLiteral("--test-tray-icon") }, environment);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(primary.waitForLine(QStringLiteral("system_tray_icon_unavailable")));
+    EXPECT_FALSE(primary.lines.contains(QStringLiteral("show_window")));
+}
+
+// A display of its own with the stand-in system tray owning the tray selection.
+class DisplayWithTray
+{
+public:
+    DisplayWithTray()
+    {
+        const QString tray = QStringLiteral(LUMATREL_FAKE_TRAY);
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() || !QFile::exists(tray)) {
+            return;
+        }
+        server.start(QStringLiteral("Xvfb"),
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        if (!waitFor([&] { return server.canReadLine(); })) {
+            return;
+        }
+        display = QStringLiteral(":") + QString::fromLatin1(server.readLine()).trimmed();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        trayProcess = std::make_unique<Child>(tray, QStringList(), environment);
+        if (!trayProcess->waitForLine(QStringLiteral("READY"))) {
+            display.clear();
+        }
+    }
+
+    ~DisplayWithTray()
+    {
+        trayProcess.reset();
+        server.kill();
+        server.waitForFinished(5000);
+    }
+
+    QProcess server;
+    std::unique_ptr<Child> trayProcess;
+    QString display;
+};
+
+TEST(ProgramTest, TrayProbeReportsATrayThatExists)
+{
+    DisplayWithTray desktop;
+    if (desktop.display.isEmpty()) {
+        GTEST_SKIP() << "no Xvfb or stand-in tray";
+    }
+    Child primary(guardHolder(), { instanceKey, QStringLiteral("--serve") });
+    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary")));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), desktop.display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const ProcessRun result = run(program, { QStringLiteral("--test-tray-icon") }, environment);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(primary.waitForLine(QStringLiteral("system_tray_icon_available")));
+}
+
+TEST(ProgramTest, TrayProbeWithNobodyListeningStillEndsWithZero)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = bareEnvironment(home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    EXPECT_EQ(run(program, { QStringLiteral("--test-tray-icon") }, environment).exitCode, 0);
+}
+
+TEST(ProgramTest, SecondStartRaisesTheFirstAndEndsWithZero)
+{
+    Child primary(guardHolder(), { instanceKey, QStringLiteral("--serve") });
+    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary")));
+
+    // No display is needed for it: it never builds the interface.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const QStringList& arguments : { QStringList(), QStringList({ QStringLiteral("--tray") }) }) {
+        const ProcessRun result = run(program, arguments, environment);
+        EXPECT_EQ(result.status, QProcess::NormalExit);
+        EXPECT_EQ(result.exitCode, 0);
+    }
+    EXPECT_TRUE(waitFor([&] { return primary.lines.count(QStringLiteral("show_window")) == 2; }));
+}
+
+// The primary instance as a process, with the interface on the offscreen platform.
+class PrimaryInstanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.isRunning());
+        service = std::make_unique<DaemonEndpoint>(serviceName);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        environment.insert(QStringLiteral("LUMATREL_TEST_API_BASE"), backend.apiBase);
+        environment.insert(QStringLiteral("LUMATREL_TEST_SERVICE_BASE"), backend.serviceBase);
+        environment.insert(QStringLiteral("LUMATREL_TEST_SERVICE_NAME"), serviceName);
+        environment.insert(QStringLiteral("LUMATREL_TEST_LOG_FOLDER"), logs.path());
+    }
+
+    std::unique_ptr<QProcess> startInstance()
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(testInstance, QStringList());
+        return process;
+    }
+
+    QStringList logLines() const
+    {
+        QStringList lines;
+        for (const QString& file : filesBelow(logs.path())) {
+            QFile log(file);
+            if (log.open(QIODevice::ReadOnly)) {
+                lines += QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            }
+        }
+        return lines;
+    }
+
+    int countLines(const QString& ending) const
+    {
+        const QStringList lines = logLines();
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(ending); }));
+    }
+
+    static void kill9(QProcess& process)
+    {
+        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        process.waitForFinished(10000);
+    }
+
+    const QString serviceName = QStringLiteral(".program-test-%1").arg(getpid());
+    StandinAccountService backend;
+    std::unique_ptr<DaemonEndpoint> service;
+    QTemporaryDir logs;
+    QProcessEnvironment environment;
+};
+
+TEST_F(PrimaryInstanceTest, SecondStartRaisesTheRunningInstanceAndAKilledOneIsReplaced)
+{
+    const QString listening
+        = QStringLiteral("[CLIENT] Listening for commands on ") + ApplicationController::serverPath(QString());
+    const QString raised = QStringLiteral("[CLIENT] Command received: show_window");
+
+    auto first = startInstance();
+    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 1; }, 90000)) << first->readAll().constData();
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+
+    EXPECT_EQ(run(program, {}, environment).exitCode, 0);
+    EXPECT_TRUE(waitFor([&] { return countLines(raised) == 1; }));
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // Killed without a chance to release its guard: the next start is the primary one.
+    kill9(*first);
+    auto second = startInstance();
+    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 2; }, 90000)) << second->readAll().constData();
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 2);
+    EXPECT_EQ(run(program, {}, environment).exitCode, 0);
+    EXPECT_TRUE(waitFor([&] { return countLines(raised) == 2; }));
+    EXPECT_EQ(second->state(), QProcess::Running);
+    kill9(*second);
+}
+
+TEST_F(PrimaryInstanceTest, PrimaryProbesTheTrayThroughAChildOfItself)
+{
+    auto instance = startInstance();
+    EXPECT_TRUE(waitFor(
+        [&] { return countLines(QStringLiteral("[CLIENT] Command received: system_tray_icon_unavailable")) >= 1; },
+        90000))
+        << instance->readAll().constData();
+    kill9(*instance);
+}
+
+} // namespace

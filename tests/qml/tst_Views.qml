@@ -1,0 +1,85 @@
+import QtQuick 2.11
+import QtTest 1.2
+import "../../qml/Application" as Application
+import "../../qml/Splash" as Splash
+import "FakeWrappers.mjs" as Fakes
+
+TestCase {
+    name: "Views"
+    width: 360
+    height: 640
+    visible: true
+    when: windowShown
+
+    Component { id: overlayComponent; Application.AlertOverlay { width: 360; height: 640 } }
+    Component { id: mirroredComponent; Item {
+        property alias overlay: mirrored
+        width: 360; height: 640
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+        Application.AlertOverlay { id: mirrored; anchors.fill: parent }
+    } }
+    Component { id: splashComponent; Splash.View {} }
+
+    function sceneX(item) { return item.mapToItem(null, 0, 0).x; }
+
+    function test_buttons_stand_from_the_right_edge() {
+        const overlay = createTemporaryObject(overlayComponent, this);
+        overlay.show("T", "M", ["ONE"]);
+        const first = findChild(overlay, "alertButton1");
+        const panel = findChild(overlay, "alertPanel");
+        const panelRight = sceneX(panel) + panel.width;
+        tryVerify(() => first.width > 0 && panelRight - (sceneX(first) + first.width) <= 8, 1000);
+        verify(panelRight - (sceneX(first) + first.width) <= 8, "a single button stands at the right edge");
+
+        overlay.show("T", "M", ["ONE", "TWO", "THREE", "FOUR"]);
+        const second = findChild(overlay, "alertButton2");
+        const third = findChild(overlay, "alertButton3");
+        tryVerify(() => sceneX(first) < sceneX(second) && sceneX(second) < sceneX(third), 1000, "first, second, third from left to right");
+        verify(panelRight - (sceneX(third) + third.width) <= 8, "the last button stands at the right edge");
+        compare(third.text, "THREE", "at most three buttons");
+    }
+
+    function test_buttons_mirror_right_to_left() {
+        const holder = createTemporaryObject(mirroredComponent, this);
+        holder.overlay.show("T", "M", ["ONE", "TWO"]);
+        const first = findChild(holder.overlay, "alertButton1");
+        const second = findChild(holder.overlay, "alertButton2");
+        const panel = findChild(holder.overlay, "alertPanel");
+        tryVerify(() => first.width > 0);
+        tryVerify(() => sceneX(second) < sceneX(first), 1000, "mirrored: the first button stands rightmost");
+        verify(sceneX(second) - sceneX(panel) <= 8, "mirrored: the last button stands at the left edge");
+    }
+
+    function test_splash_timers_start_at_show_and_are_not_restarted() {
+        const log = [];
+        const modules = Fakes.fakeModules(log, { provider: { isRegistered: false } });
+        const parent = Fakes.fakeParent(log, modules);
+        const splash = createTemporaryObject(splashComponent, this);
+        const splashTimer = findChild(splash, "splashTimer");
+        const repeatTimer = findChild(splash, "repeatTimer");
+        compare(splashTimer.interval, 1000);
+        compare(repeatTimer.interval, 15000);
+        splash.activate(parent);
+        verify(splashTimer.running && repeatTimer.running, "both run from the first render");
+
+        const shownAt = Date.now();
+        tryVerify(() => log.indexOf("provider.doRegister(<delegate>)") >= 0, 3000, "the provider check runs when the splash timer fires");
+        verify(Date.now() - shownAt >= 900, "not before 1000 ms");
+        verify(!splashTimer.running);
+
+        let restarts = 0;
+        repeatTimer.runningChanged.connect(() => restarts++);
+        splash.presenter.onProviderRegistrationFailed("offline");
+        compare(splash.presenter.state.startRepeatTimer, true);
+        compare(restarts, 0, "a failure within the first 15 s keeps the repeat timer's phase from the show");
+
+        // Once the first repeat fired, a failure starts the repeat timer again.
+        repeatTimer.stop();
+        splash.presenter.repeatTimerFinished();
+        compare(splash.presenter.state.startRepeatTimer, false);
+        splash.presenter.onProviderRegistrationFailed("offline");
+        verify(repeatTimer.running);
+        splash.deactivate();
+    }
+}

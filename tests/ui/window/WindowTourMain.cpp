@@ -1,0 +1,240 @@
+// The real interface over the real application graph, in a window under a display (Xvfb): the
+// stand-in account service answers the backend requests, a test service answers on a socket of
+// its own, and the settings, logs and runtime folders are temporary. The tour clicks through
+// first start, sign-in, choosing a configuration, connect, disconnect, the account page and
+// logout, checks what the Parts fix, saves a screenshot of each screen, and ends with the tray
+// menu's Quit. With --test-tray-icon it is the tray probe child, as the program is.
+//   lumatrel_window_tour --out FOLDER
+#include "AccountModule.h"
+#include "AlertsModule.h"
+#include "ApplicationController.h"
+#include "BackendUrls.h"
+#include "BannerModule.h"
+#include "ClientImpl.h"
+#include "ConfigurationsModule.h"
+#include "Crypto.h"
+#include "EventsListModel.h"
+#include "FeaturesModule.h"
+#include "InterfaceSetup.h"
+#include "LoggerManager.h"
+#include "ModulesList.h"
+#include "NetworkManager.h"
+#include "NotificationsModule.h"
+#include "PlatformLinksModule.h"
+#include "ProviderModule.h"
+#include "RootWindow.h"
+#include "SettingsManager.h"
+#include "SettingsModule.h"
+#include "StandinAccountService.h"
+#include "TestService.h"
+#include "TourDriver.h"
+#include "VPNEventsModule.h"
+#include "VPNModule.h"
+#include "VPNStatisticsModule.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJSValue>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <cstring>
+
+namespace {
+
+// Runs the tour's steps; each waits for its condition, runs, waits, checks and is photographed.
+void runTour(QQmlEngine& engine, TourDriver& driver, const QString& path)
+{
+    QQmlComponent component(&engine, QUrl::fromLocalFile(path));
+    QObject* tour = component.create();
+    if (!tour) {
+        driver.fail(component.errorString());
+        return;
+    }
+    const QJSValue steps = tour->property("steps").value<QJSValue>();
+    const int count = steps.property("length").toInt();
+    for (int index = 0; index < count; ++index) {
+        const QJSValue step = steps.property(index);
+        const QString name = step.property("name").toString();
+        if (step.hasProperty("until")) {
+            QJSValue until = step.property("until");
+            if (!QTest::qWaitFor([&until] { return until.call().toBool(); }, 20000)) {
+                driver.fail(QStringLiteral("step %1 (%2): the awaited condition never held").arg(index).arg(name));
+                break;
+            }
+        }
+        const QJSValue result = step.property("run").call();
+        if (result.isError())
+            driver.fail(name + ": " + result.toString());
+        QTest::qWait(step.hasProperty("wait") ? step.property("wait").toInt() : 800);
+        if (step.hasProperty("check")) {
+            const QJSValue checked = step.property("check").call();
+            if (checked.isError())
+                driver.fail(name + ": " + checked.toString());
+        }
+        if (!name.isEmpty())
+            driver.shoot(name);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "--test-tray-icon") == 0) {
+            Crypto::initialize();
+            QGuiApplication probe(argc, argv);
+            if (QSystemTrayIcon::isSystemTrayAvailable())
+                ApplicationController::fireSystemTrayIconAvailable(QString());
+            else
+                ApplicationController::fireSystemTrayIconUnavailable(QString());
+            return 0;
+        }
+    }
+    Crypto::initialize();
+
+    // Nothing of this run reaches the user's folders: every folder Qt derives is temporary.
+    QTemporaryDir home;
+    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR" }) {
+        const QString folder = home.filePath(QString::fromLatin1(variable).toLower());
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(variable, folder.toLocal8Bit());
+    }
+    const QString logFolder = home.filePath(QStringLiteral("logs"));
+    QDir().mkpath(logFolder);
+    LoggerManager::fileName = QStringLiteral("lumatrel");
+    LoggerManager::setFolderOverride(logFolder);
+
+    QCoreApplication::setApplicationName(QStringLiteral("Lumatrel"));
+    QApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({ "out", "Folder of the screenshots.", "folder", "screenshots" });
+    parser.addOption({ "prefix", "Prefix of the file names.", "prefix", "" });
+    parser.addOption({ "no-tray", "Without a system tray: check that the tray probe repeats, then quit." });
+    parser.process(application);
+
+    LoggerManager::instance()->logApplicationState(QStringLiteral("Started"));
+    InterfaceSetup::installTranslator(&application);
+    QGuiApplication::setLayoutDirection(InterfaceSetup::layoutDirection());
+
+    StandinAccountService standin;
+    if (!standin.isRunning()) {
+        qCritical() << "the stand-in account service did not start";
+        return 2;
+    }
+    BackendUrls::setBasesForTesting(standin.apiBase, standin.serviceBase);
+    const QString socketSuffix = QStringLiteral("-window-tour-%1").arg(QCoreApplication::applicationPid());
+    TestService service(socketSuffix);
+
+    // The program's graph, in the program's order, with the client on the test service's socket.
+    auto* networkManager = new NetworkManager(&application);
+    auto* settingsManager = new SettingsManager(&application);
+    auto* eventsListModel = new EventsListModel(&application);
+    auto* client = new ClientImpl(socketSuffix, networkManager, settingsManager, eventsListModel, &application);
+    auto* modulesList = new ModulesList(settingsManager, client, &application);
+    modulesList->registerModule("ModuleFeatures", new FeaturesModule(networkManager, settingsManager, &application));
+    modulesList->registerModule("ModuleProvider", new ProviderModule(networkManager, settingsManager, &application));
+    modulesList->registerModule(
+        "ModuleAccount", new AccountModule(networkManager, settingsManager, eventsListModel, &application));
+    modulesList->registerModule("ModuleVPN", new VPNModule(networkManager, settingsManager, client, &application));
+    auto* configurationsModule = new ConfigurationsModule(networkManager, settingsManager, &application);
+    modulesList->registerModule("ModuleConfigurations", configurationsModule);
+    modulesList->registerModule(
+        "ModuleVPNStatistics", new VPNStatisticsModule(networkManager, settingsManager, &application));
+    modulesList->registerModule("ModuleSettings", new SettingsModule(networkManager, settingsManager, &application));
+    modulesList->registerModule(
+        "ModuleVPNEvents", new VPNEventsModule(networkManager, settingsManager, eventsListModel, &application));
+    modulesList->registerModule("ModuleBanner", new BannerModule(networkManager, settingsManager, &application));
+    modulesList->registerModule(
+        "ModuleNotifications", new NotificationsModule(networkManager, settingsManager, &application));
+    modulesList->registerModule(
+        "ModuleAlerts", new AlertsModule(networkManager, settingsManager, client, configurationsModule, &application));
+    modulesList->registerModule(
+        "ModulePlatformLinks", new PlatformLinksModule(networkManager, settingsManager, &application));
+
+    TourDriver driver(parser.value("out"), parser.value("prefix"));
+    int exitCode = 0;
+    {
+        QQmlApplicationEngine engine;
+        modulesList->enumModules(
+            ModulesList::Forward, [&engine](const std::string& name, BaseApplicationModule* module) {
+                engine.rootContext()->setContextProperty(QString::fromStdString(name), module);
+            });
+        engine.rootContext()->setContextProperty("tour", &driver);
+        engine.rootContext()->setContextProperty("service", &service);
+        engine.rootContext()->setContextProperty("logFolder", logFolder);
+        qmlRegisterType<RootWindow>("com.orsolansolutions.vpnclient", 1, 0, "RootWindow");
+        engine.load(QUrl(QStringLiteral("qrc:/qml/Application/View.qml")));
+        if (engine.rootObjects().isEmpty())
+            return 2;
+        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        driver.setWindow(window);
+        engine.rootContext()->setContextProperty("rootWindow", window);
+
+        modulesList->onApplicationStarted();
+        if (parser.isSet("no-tray")) {
+            // Each "unavailable" report schedules one more probe child about 5 s later.
+            auto* controller = window->findChild<ApplicationController*>();
+            auto* reports = new QList<qint64>;
+            QElapsedTimer clock;
+            clock.start();
+            QObject::connect(controller, &ApplicationController::systemTrayIconUnavailableReceived, &application,
+                [reports, clock] { reports->append(clock.elapsed()); });
+            QTimer::singleShot(13000, &application, [&driver, reports, window] {
+                driver.expect(reports->size() >= 2, QStringLiteral("%1 tray reports in 13 s").arg(reports->size()));
+                for (int index = 1; index < reports->size(); ++index) {
+                    const qint64 gap = reports->at(index) - reports->at(index - 1);
+                    driver.expect(gap >= 4900 && gap <= 7500, QStringLiteral("probes %1 ms apart").arg(gap));
+                }
+                const QVariant tray = window->property("trayIcon");
+                driver.expect(tray.isNull() || tray.value<QObject*>() == nullptr,
+                    QStringLiteral("a tray icon exists without a tray"));
+                delete reports;
+                QCoreApplication::quit();
+            });
+        } else {
+            QTimer::singleShot(0, &application, [&] {
+                runTour(engine, driver, QStringLiteral(LUMATREL_WINDOW_TOUR_FOLDER "/WindowTour.qml"));
+                // The tour ends with the tray's Quit; a tour that could not get there ends here.
+                QTimer::singleShot(5000, &application, [&driver] {
+                    driver.fail(QStringLiteral("the program did not quit"));
+                    QCoreApplication::exit(3);
+                });
+            });
+        }
+        exitCode = QApplication::exec();
+        modulesList->onApplicationFinished();
+    }
+    LoggerManager::instance()->logApplicationState(QStringLiteral("Finished"));
+
+    // The last line of the day's log is the end of the run.
+    QString lastLine;
+    for (const QFileInfo& file : QDir(logFolder).entryInfoList({ QStringLiteral("lumatrel.*.log") }, QDir::Files)) {
+        QFile log(file.filePath());
+        if (log.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+            lastLine = QString::fromUtf8(lines.last());
+        }
+    }
+    driver.expect(
+        lastLine.endsWith(QStringLiteral("[APP] Finished")), QStringLiteral("the log ends with: ") + lastLine);
+
+    QTextStream out(stdout);
+    for (const QString& path : driver.screenshots())
+        out << path << '\n';
+    out.flush();
+    if (exitCode != 0)
+        return exitCode;
+    return driver.failures() == 0 ? 0 : 1;
+}
