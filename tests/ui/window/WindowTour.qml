@@ -12,6 +12,11 @@ QtObject {
         { name: "02-startup", wait: 1000, until: function() { return tour.isShown("startupScreen"); }, run: function() {},
           check: function() {
               tour.expect(tour.pixel(180, 56) === "#3DA1F9", "startup window colour is " + tour.pixel(180, 56));
+              const expected = Qt.locale().name.startsWith("ru") ? "Защитите свою приватность VPN-туннелем"
+                                                                 : "Protect your privacy with a VPN tunnel";
+              tour.expect(tour.textOf("startupTitle") === expected, "startup title reads " + tour.textOf("startupTitle"));
+              const mirrored = Qt.application.layoutDirection === Qt.RightToLeft;
+              tour.expect((tour.sceneX("menuButton") > 180) === mirrored, "the menu button stands at x " + tour.sceneX("menuButton"));
           } },
         { name: "03-login", run: function() { tour.click("loginButton"); } },
         { name: "", wait: 0, run: function() {
