@@ -126,7 +126,8 @@ int main(int argc, char** argv)
     parser.process(application);
 
     LoggerManager::instance()->logApplicationState(QStringLiteral("Started"));
-    InterfaceSetup::installTranslator(&application);
+    InterfaceSetup::installTranslator(&application, QStringLiteral("vpnclient"));
+    InterfaceSetup::installTranslator(&application, QStringLiteral("vpnlibrary"));
     QGuiApplication::setLayoutDirection(InterfaceSetup::layoutDirection());
 
     StandinAccountService standin;
