@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     parser.addOption({ "prefix", "Prefix of the file names.", "prefix", "" });
     parser.process(application);
 
-    InterfaceSetup::installTranslator(&application);
+    InterfaceSetup::installTranslator(&application, QStringLiteral("vpnclient"));
     QGuiApplication::setLayoutDirection(InterfaceSetup::layoutDirection());
 
     TourDriver driver(parser.value("out"), parser.value("prefix"));

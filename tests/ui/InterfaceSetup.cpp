@@ -6,12 +6,11 @@
 
 namespace InterfaceSetup {
 
-void installTranslator(QCoreApplication* application)
+void installTranslator(QCoreApplication* application, const QString& catalogue)
 {
     auto* translator = new QTranslator(application);
-    if (translator->load(QLocale::system(), QStringLiteral("vpnclient"), QStringLiteral("_"), QStringLiteral(":/"),
-            QStringLiteral(".qm"))
-        || translator->load(QStringLiteral(":/vpnclient.qm")))
+    if (translator->load(QLocale::system(), catalogue, QStringLiteral("_"), QStringLiteral(":/"), QStringLiteral(".qm"))
+        || translator->load(QStringLiteral(":/") + catalogue + QStringLiteral(".qm")))
         QCoreApplication::installTranslator(translator);
 }
 

@@ -104,6 +104,12 @@ QString TourDriver::textOf(const QString& objectName) const
     return item ? item->property("text").toString() : QString();
 }
 
+QVariant TourDriver::valueOf(const QString& objectName, const QString& property) const
+{
+    QQuickItem* item = find(objectName);
+    return item ? item->property(property.toUtf8().constData()) : QVariant();
+}
+
 double TourDriver::sceneX(const QString& objectName) const
 {
     QQuickItem* item = find(objectName);

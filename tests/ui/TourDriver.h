@@ -3,6 +3,7 @@
 #include <QJSValue>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class QQuickWindow;
 class QQuickItem;
@@ -25,6 +26,7 @@ public:
     Q_INVOKABLE QString pixel(int x, int y) const;
     Q_INVOKABLE QString pixelOf(const QString& objectName) const;
     Q_INVOKABLE QString textOf(const QString& objectName) const;
+    Q_INVOKABLE QVariant valueOf(const QString& objectName, const QString& property) const;
     Q_INVOKABLE double sceneX(const QString& objectName) const;
     Q_INVOKABLE void expect(bool condition, const QString& message);
     Q_INVOKABLE void fail(const QString& message);

@@ -4,13 +4,19 @@ import QtQuick 2.11
 // configuration, connect, connected, disconnect, the account page, the connection log, logout,
 // and Quit from the tray. Context: tour (the driver), service (the test service), rootWindow.
 QtObject {
-    function statusText() { return tour.textOf("statusText"); }
+    // The home screen's status: 0 idle, 1 connecting, 2 connected, 3 disconnecting.
+    function status() { return tour.valueOf("homeScreen", "status"); }
 
     property var steps: [
         { name: "01-splash", wait: 300, run: function() {} },
-        { name: "02-startup", wait: 600, until: function() { return tour.isShown("startupScreen"); }, run: function() {},
+        { name: "02-startup", wait: 1000, until: function() { return tour.isShown("startupScreen"); }, run: function() {},
           check: function() {
               tour.expect(tour.pixel(180, 56) === "#3DA1F9", "startup window colour is " + tour.pixel(180, 56));
+              const expected = Qt.locale().name.startsWith("ru") ? "Защитите свою приватность VPN-туннелем"
+                                                                 : "Protect your privacy with a VPN tunnel";
+              tour.expect(tour.textOf("startupTitle") === expected, "startup title reads " + tour.textOf("startupTitle"));
+              const mirrored = Qt.application.layoutDirection === Qt.RightToLeft;
+              tour.expect((tour.sceneX("menuButton") > 180) === mirrored, "the menu button stands at x " + tour.sceneX("menuButton"));
           } },
         { name: "03-login", run: function() { tour.click("loginButton"); } },
         { name: "", wait: 0, run: function() {
@@ -18,7 +24,11 @@ QtObject {
             tour.type("passwordField", "demo-pass 1");
             tour.click("loginButton");
         } },
-        { name: "04-home", wait: 900, until: function() { return tour.isShown("homeScreen") && tour.textOf("cardName") !== ""; },
+        // The stand-in publishes one notification, which arrives as an alert.
+        { name: "04-notification", wait: 600, until: function() { return tour.isShown("homeScreen") && tour.isShown("alertPanel"); },
+          run: function() {} },
+        { name: "", wait: 600, run: function() { tour.click("alertButton2"); } },
+        { name: "04-home", wait: 900, until: function() { return tour.textOf("cardName") === "Demo server"; },
           run: function() {},
           check: function() {
               tour.expect(tour.textOf("cardName") === "Demo server", "the card shows " + tour.textOf("cardName"));
@@ -28,7 +38,7 @@ QtObject {
         { name: "", wait: 600, run: function() { tour.click("configuration_demo-1"); } },
         { name: "06-connecting", wait: 0, until: function() { return tour.isShown("homeScreen"); },
           run: function() { tour.click("connectButton"); } },
-        { name: "07-connected", wait: 400, until: function() { return statusText().indexOf("Connected to") === 0; }, run: function() {},
+        { name: "07-connected", wait: 400, until: function() { return status() === 2; }, run: function() {},
           check: function() {
               tour.expect(service.connects() === 1, "the service saw " + service.connects() + " connects");
           } },
@@ -36,7 +46,7 @@ QtObject {
             return rootWindow.trayIcon !== null && String(rootWindow.trayIcon.iconSource).indexOf("green") >= 0;
         }, run: function() {} },
         { name: "08-disconnected", wait: 400, run: function() { tour.click("connectButton"); } },
-        { name: "", wait: 0, until: function() { return statusText() === "Not running"; }, run: function() {},
+        { name: "", wait: 0, until: function() { return status() === 0; }, run: function() {},
           check: function() {
               tour.expect(service.disconnects() >= 1, "the service saw no disconnect");
               tour.expect(String(rootWindow.trayIcon.iconSource).indexOf("red") >= 0, "the tray icon is " + rootWindow.trayIcon.iconSource);

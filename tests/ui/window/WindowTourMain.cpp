@@ -38,6 +38,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJSValue>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -48,7 +50,6 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstring>
-
 namespace {
 
 // Runs the tour's steps; each waits for its condition, runs, waits, checks and is photographed.
@@ -125,7 +126,8 @@ int main(int argc, char** argv)
     parser.process(application);
 
     LoggerManager::instance()->logApplicationState(QStringLiteral("Started"));
-    InterfaceSetup::installTranslator(&application);
+    InterfaceSetup::installTranslator(&application, QStringLiteral("vpnclient"));
+    InterfaceSetup::installTranslator(&application, QStringLiteral("vpnlibrary"));
     QGuiApplication::setLayoutDirection(InterfaceSetup::layoutDirection());
 
     StandinAccountService standin;
@@ -134,6 +136,23 @@ int main(int argc, char** argv)
         return 2;
     }
     BackendUrls::setBasesForTesting(standin.apiBase, standin.serviceBase);
+    // The demo configuration, offered to members and subscribers alike, for every update of the run.
+    const QJsonObject configuration { { "configuration", "demo-1" }, { "name", "Demo server" }, { "country", "nl" },
+        { "showmember", true }, { "showsubscriber", true },
+        { "settings",
+            QJsonObject {
+                { "configuration",
+                    QStringLiteral("client\ndev tun\nproto udp\nremote 127.0.0.1 1194\nnobind\nauth-user-pass\n") },
+                { "include",
+                    QJsonObject { { "account",
+                        QJsonObject {
+                            { "openvpn", QJsonObject { { "username", true }, { "password", true } } } } } } } } },
+        { "tags", QJsonArray { QJsonObject { { "text", "Demo" }, { "color", "#8BFFE5" } } } } };
+    QJsonArray updates;
+    for (int index = 0; index < 20; ++index)
+        updates.append(QJsonObject { { "status", 200 },
+            { "json", QJsonObject { { "status", "enabled" }, { "configurations", QJsonArray { configuration } } } } });
+    standin.script(QStringLiteral("service"), QStringLiteral("/update"), updates);
     const QString socketSuffix = QStringLiteral("-window-tour-%1").arg(QCoreApplication::applicationPid());
     TestService service(socketSuffix);
 
