@@ -1,6 +1,6 @@
 #include "OpenVPNHandler.h"
 
-#include "OpenVPNClient.h"
+#include "engine/OpenVPNClient.h"
 #include "OpenVPNLibraryClient.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Daemon.h"
 
 #include "DaemonEndpoint.h"
-#include "DaemonImpl.h"
+#include "dispatcher/DaemonImpl.h"
 #include "LoggerManager.h"
 
 #include <QFileInfo>
