@@ -1,16 +1,16 @@
 #include "DaemonImpl.h"
 
 #include "DaemonEndpoint.h"
-#include "session/DisconnectOnErrorHandler.h"
 #include "LoggerManager.h"
+#include "QtDaemonHandler.h"
+#include "engine/SessionFolders.h"
+#include "session/DisconnectOnErrorHandler.h"
 #include "session/NotificationsFilterHandler.h"
 #include "session/OpenVPNHandler.h"
 #include "session/OpenVPNHandlerIndex.h"
 #include "session/OpenVPNLibraryClient.h"
 #include "session/OpenVPNManager.h"
-#include "QtDaemonHandler.h"
 #include "session/ServerIPAddressHandler.h"
-#include "engine/SessionFolders.h"
 #include "session/StickyConnectHandler.h"
 
 #include <LumatrelBuildSettings.h>

@@ -2,8 +2,8 @@
 #include "Crypto.h"
 #include "Daemon.h"
 #include "LoggerManager.h"
-#include "engine/ManagementSession.h"
 #include "ServiceExitCode.h"
+#include "engine/ManagementSession.h"
 #include "session/SessionThreads.h"
 
 #include <LumatrelBuildSettings.h>

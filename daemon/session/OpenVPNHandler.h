@@ -5,8 +5,8 @@
 
 #include "BaseOpenVPNHandler.h"
 #include "CancellableThread.h"
-#include "engine/IOpenVPNClientDelegate.h"
 #include "IOpenVPNLibraryClient.h"
+#include "engine/IOpenVPNClientDelegate.h"
 #include "engine/IOpenVPNTunBuilder.h"
 
 #include <atomic>
