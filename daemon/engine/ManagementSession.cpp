@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace lumatrel::engine {
@@ -35,7 +36,7 @@ constexpr int configPipeSize = 1024 * 1024;
 
 std::string systemError(std::string const& what)
 {
-    return what + ": " + std::strerror(errno);
+    return what + ": " + std::generic_category().message(errno);
 }
 
 std::string randomName()
