@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QList>
 #include "ServiceProtocol.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
