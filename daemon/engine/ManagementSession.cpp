@@ -39,6 +39,17 @@ std::string systemError(std::string const& what)
     return what + ": " + std::generic_category().message(errno);
 }
 
+// A non-blocking call that found nothing to do. POSIX lets EWOULDBLOCK differ from EAGAIN; on Linux
+// they are one value, and comparing with both would be a duplicate test.
+bool wouldBlock(int error)
+{
+#if EWOULDBLOCK == EAGAIN
+    return error == EAGAIN;
+#else
+    return error == EAGAIN || error == EWOULDBLOCK;
+#endif
+}
+
 std::string randomName()
 {
     unsigned char bytes[8] = {};
@@ -411,7 +422,7 @@ private:
             if (received < 0 && errno == EINTR) {
                 continue;
             }
-            if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (received < 0 && wouldBlock(errno)) {
                 return;
             }
             if (received <= 0) {
@@ -523,7 +534,7 @@ private:
             if (sent < 0 && errno == EINTR) {
                 continue;
             }
-            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (sent < 0 && wouldBlock(errno)) {
                 return;
             }
             if (sent <= 0) {
