@@ -3,6 +3,7 @@
 #   lumatrel_add_library(name [EXCLUDE file...] [LIBS lib...])
 #
 # A folder with no sources yet becomes an interface library, so dependants link it already.
+# In a folder that sets LUMATREL_STRICT, the library keeps the strict set (cmake/Strictness.cmake).
 function(lumatrel_add_library name)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
@@ -19,6 +20,9 @@ function(lumatrel_add_library name)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}" "${LUMATREL_BUILD_SETTINGS_DIR}")
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+  if(LUMATREL_STRICT)
+    lumatrel_enable_strict(${name})
   endif()
 endfunction()
 

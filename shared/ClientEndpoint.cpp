@@ -1,6 +1,5 @@
 #include "ClientEndpoint.h"
 
-#include "DaemonEndpoint.h"
 #include "LoggerManager.h"
 #include "LumatrelBuildSettings.h"
 #include "MessagesStream.h"
@@ -13,18 +12,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <unistd.h>
-
-const QString ClientEndpoint::commandTypeKey = QStringLiteral("command");
-const QString ClientEndpoint::commandConfigurationKey = QStringLiteral("configuration");
-const QString ClientEndpoint::commandClientProcessIDKey = QStringLiteral("clientProcessID");
-const QString ClientEndpoint::commandDomainsListKey = QStringLiteral("domainsList");
-
-const QString ClientEndpoint::commandConnect = QStringLiteral("VPN_CONNECT");
-const QString ClientEndpoint::commandDisconnect = QStringLiteral("VPN_DISCONNECT");
-const QString ClientEndpoint::commandLogin = QStringLiteral("VPN_LOGIN");
-const QString ClientEndpoint::commandLogout = QStringLiteral("VPN_LOGOUT");
-const QString ClientEndpoint::commandEnableVPNKillSwitch = QStringLiteral("VPN_ENABLE_KILL_SWITCH");
-const QString ClientEndpoint::commandDisableVPNKillSwitch = QStringLiteral("VPN_DISABLE_KILL_SWITCH");
 
 namespace {
 
@@ -203,45 +190,45 @@ void ClientEndpoint::sendCommand(QVariantMap const& message)
 
 void ClientEndpoint::messageReceived(QVariantMap message)
 {
-    QString const word = message.value(DaemonEndpoint::notificationTypeKey).toString();
-    QString const version = message.value(DaemonEndpoint::notificationVersionKey).toString();
-    QString const uid = message.value(DaemonEndpoint::notificationVPNUidKey).toString();
+    QString const word = message.value(ServiceProtocol::notificationTypeKey).toString();
+    QString const version = message.value(ServiceProtocol::notificationVersionKey).toString();
+    QString const uid = message.value(ServiceProtocol::notificationVPNUidKey).toString();
     QString const withUid = QStringLiteral("%1('%2') received");
 
-    if (word == DaemonEndpoint::notificationReady) {
+    if (word == ServiceProtocol::notificationReady) {
         logDebug(withUid.arg(word, version));
         emit readyReceived(version);
-    } else if (word == DaemonEndpoint::notificationForbidden) {
+    } else if (word == ServiceProtocol::notificationForbidden) {
         logDebug(QStringLiteral("%1 received").arg(word));
         emit forbiddenReceived();
-    } else if (word == DaemonEndpoint::notificationVPNConnecting) {
+    } else if (word == ServiceProtocol::notificationVPNConnecting) {
         logDebug(withUid.arg(word, uid));
         emit vpnConnectingReceived();
-    } else if (word == DaemonEndpoint::notificationVPNConnected) {
+    } else if (word == ServiceProtocol::notificationVPNConnected) {
         logDebug(withUid.arg(word, uid));
         emit vpnConnectedReceived();
-    } else if (word == DaemonEndpoint::notificationVPNDisconnecting) {
+    } else if (word == ServiceProtocol::notificationVPNDisconnecting) {
         logDebug(withUid.arg(word, uid));
         emit vpnDisconnectingReceived();
-    } else if (word == DaemonEndpoint::notificationVPNDisconnected) {
+    } else if (word == ServiceProtocol::notificationVPNDisconnected) {
         logDebug(withUid.arg(word, uid));
         emit vpnDisconnectedReceived();
-    } else if (word == DaemonEndpoint::notificationVPNMessage) {
-        QString const text = message.value(DaemonEndpoint::notificationMessageKey).toString();
+    } else if (word == ServiceProtocol::notificationVPNMessage) {
+        QString const text = message.value(ServiceProtocol::notificationMessageKey).toString();
         logDebug(QStringLiteral("%1('%2','%3') received").arg(word, uid, text));
         emit vpnMessageReceived(text);
-    } else if (word == DaemonEndpoint::notificationVPNError) {
-        QString const error = message.value(DaemonEndpoint::notificationErrorKey).toString();
-        bool const isAuthError = message.value(DaemonEndpoint::notificationIsAuthErrorKey).toBool();
+    } else if (word == ServiceProtocol::notificationVPNError) {
+        QString const error = message.value(ServiceProtocol::notificationErrorKey).toString();
+        bool const isAuthError = message.value(ServiceProtocol::notificationIsAuthErrorKey).toBool();
         logDebug(QStringLiteral("%1('%2','%3') received").arg(word, uid, error));
         emit vpnErrorReceived(error, isAuthError);
-    } else if (word == DaemonEndpoint::notificationVPNStatistics) {
-        qulonglong const received = message.value(DaemonEndpoint::notificationRecvDeltaKey).toULongLong();
-        qulonglong const sent = message.value(DaemonEndpoint::notificationSentDeltaKey).toULongLong();
+    } else if (word == ServiceProtocol::notificationVPNStatistics) {
+        qulonglong const received = message.value(ServiceProtocol::notificationRecvDeltaKey).toULongLong();
+        qulonglong const sent = message.value(ServiceProtocol::notificationSentDeltaKey).toULongLong();
         logDebug(QStringLiteral("%1(%2,%3) received").arg(word).arg(received).arg(sent));
         emit vpnStatisticsReceived(received, sent);
-    } else if (word == DaemonEndpoint::notificationVPNInformation) {
-        QString const address = message.value(DaemonEndpoint::notificationServerIPKey).toString();
+    } else if (word == ServiceProtocol::notificationVPNInformation) {
+        QString const address = message.value(ServiceProtocol::notificationServerIPKey).toString();
         logDebug(QStringLiteral("%1(%2,%3) received").arg(word, uid, address));
         emit vpnInformationReceived(uid, address);
     } else {

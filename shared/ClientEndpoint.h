@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServiceProtocol.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -18,17 +20,18 @@ class ClientEndpoint : public QObject
     Q_OBJECT
 
 public:
-    static const QString commandTypeKey;
-    static const QString commandConfigurationKey;
-    static const QString commandClientProcessIDKey;
-    static const QString commandDomainsListKey;
+    // The protocol's words (ServiceProtocol.h) under the names the desktop code knows them by.
+    static inline QString const& commandTypeKey = ServiceProtocol::commandTypeKey;
+    static inline QString const& commandConfigurationKey = ServiceProtocol::commandConfigurationKey;
+    static inline QString const& commandClientProcessIDKey = ServiceProtocol::commandClientProcessIDKey;
+    static inline QString const& commandDomainsListKey = ServiceProtocol::commandDomainsListKey;
 
-    static const QString commandConnect;
-    static const QString commandDisconnect;
-    static const QString commandLogin;
-    static const QString commandLogout;
-    static const QString commandEnableVPNKillSwitch;
-    static const QString commandDisableVPNKillSwitch;
+    static inline QString const& commandConnect = ServiceProtocol::commandConnect;
+    static inline QString const& commandDisconnect = ServiceProtocol::commandDisconnect;
+    static inline QString const& commandLogin = ServiceProtocol::commandLogin;
+    static inline QString const& commandLogout = ServiceProtocol::commandLogout;
+    static inline QString const& commandEnableVPNKillSwitch = ServiceProtocol::commandEnableVPNKillSwitch;
+    static inline QString const& commandDisableVPNKillSwitch = ServiceProtocol::commandDisableVPNKillSwitch;
 
     static constexpr int reconnectIntervalMs = 5000;
 

@@ -1,6 +1,5 @@
 #include "DaemonEndpoint.h"
 
-#include "ClientEndpoint.h"
 #include "LoggerManager.h"
 #include "LumatrelBuildSettings.h"
 #include "MessagesStream.h"
@@ -12,27 +11,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <poll.h>
-
-const QString DaemonEndpoint::notificationTypeKey = QStringLiteral("notification");
-const QString DaemonEndpoint::notificationVersionKey = QStringLiteral("version");
-const QString DaemonEndpoint::notificationVPNUidKey = QStringLiteral("uid");
-const QString DaemonEndpoint::notificationMessageKey = QStringLiteral("message");
-const QString DaemonEndpoint::notificationErrorKey = QStringLiteral("error");
-const QString DaemonEndpoint::notificationIsAuthErrorKey = QStringLiteral("is_auth_error");
-const QString DaemonEndpoint::notificationRecvDeltaKey = QStringLiteral("recv_delta");
-const QString DaemonEndpoint::notificationSentDeltaKey = QStringLiteral("sent_delta");
-const QString DaemonEndpoint::notificationServerIPKey = QStringLiteral("server_ip_address");
-
-const QString DaemonEndpoint::notificationReady = QStringLiteral("READY");
-const QString DaemonEndpoint::notificationForbidden = QStringLiteral("FORBIDDEN");
-const QString DaemonEndpoint::notificationVPNConnecting = QStringLiteral("VPN_CONNECTING");
-const QString DaemonEndpoint::notificationVPNConnected = QStringLiteral("VPN_CONNECTED");
-const QString DaemonEndpoint::notificationVPNDisconnecting = QStringLiteral("VPN_DISCONNECTING");
-const QString DaemonEndpoint::notificationVPNDisconnected = QStringLiteral("VPN_DISCONNECTED");
-const QString DaemonEndpoint::notificationVPNMessage = QStringLiteral("VPN_MESSAGE");
-const QString DaemonEndpoint::notificationVPNError = QStringLiteral("VPN_ERROR");
-const QString DaemonEndpoint::notificationVPNStatistics = QStringLiteral("VPN_STATISTICS");
-const QString DaemonEndpoint::notificationVPNInformation = QStringLiteral("VPN_INFORMATION");
 
 namespace {
 QString optionalText(std::optional<std::string> const& bytes)
@@ -234,10 +212,10 @@ void DaemonEndpoint::releaseClient()
 
 void DaemonEndpoint::processMessage(QVariantMap message)
 {
-    QString const word = message.value(ClientEndpoint::commandTypeKey).toString();
-    if (word == ClientEndpoint::commandConnect) {
+    QString const word = message.value(ServiceProtocol::commandTypeKey).toString();
+    if (word == ServiceProtocol::commandConnect) {
         auto const configuration
-            = OpenVPNConfigurationModel::deserialize(message.value(ClientEndpoint::commandConfigurationKey));
+            = OpenVPNConfigurationModel::deserialize(message.value(ServiceProtocol::commandConfigurationKey));
         if (!configuration) {
             sendVPNError(QString(), tr("Configuration is invalid"), false);
             return;
@@ -247,24 +225,24 @@ void DaemonEndpoint::processMessage(QVariantMap message)
         emit connectReceived(uid, QString::fromStdString(configuration->name),
             QString::fromStdString(configuration->configuration), optionalText(configuration->username),
             optionalText(configuration->password));
-    } else if (word == ClientEndpoint::commandDisconnect) {
+    } else if (word == ServiceProtocol::commandDisconnect) {
         logDebug(QStringLiteral("%1 received").arg(word));
         emit disconnectReceived();
-    } else if (word == ClientEndpoint::commandLogin) {
+    } else if (word == ServiceProtocol::commandLogin) {
         logDebug(QStringLiteral("%1 received").arg(word));
         sendReady();
-    } else if (word == ClientEndpoint::commandLogout) {
+    } else if (word == ServiceProtocol::commandLogout) {
         logDebug(QStringLiteral("%1 received").arg(word));
         emit logoutReceived();
-    } else if (word == ClientEndpoint::commandEnableVPNKillSwitch) {
+    } else if (word == ServiceProtocol::commandEnableVPNKillSwitch) {
         quint64 const ownProcessID = static_cast<quint64>(QCoreApplication::applicationPid());
-        quint64 const clientProcessID = message.value(ClientEndpoint::commandClientProcessIDKey).toULongLong();
-        QList<QString> const domains = message.value(ClientEndpoint::commandDomainsListKey).toStringList();
+        quint64 const clientProcessID = message.value(ServiceProtocol::commandClientProcessIDKey).toULongLong();
+        QList<QString> const domains = message.value(ServiceProtocol::commandDomainsListKey).toStringList();
         logDebug(QStringLiteral("%1(%2, %3, %4) received")
                      .arg(word, QString::number(ownProcessID), QString::number(clientProcessID),
                          LoggerManager::outsideValue(domains.join(QLatin1Char(',')))));
         emit enableVPNKillSwitchReceived({ ownProcessID, clientProcessID }, domains);
-    } else if (word == ClientEndpoint::commandDisableVPNKillSwitch) {
+    } else if (word == ServiceProtocol::commandDisableVPNKillSwitch) {
         logDebug(QStringLiteral("%1 received").arg(word));
         emit disableVPNKillSwitchReceived();
     } else {

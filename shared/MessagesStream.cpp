@@ -2,6 +2,7 @@
 
 #include "Crypto.h"
 #include "LumatrelBuildSettings.h"
+#include "SecretWipe.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,20 +21,6 @@ constexpr int markerOverlap = markerLength - 1;
 // A fresh IV makes a marker inside an envelope vanish; the chance of one per encryption is
 // about length / 2^31, so running out of attempts means the encryption itself is failing.
 constexpr int maxEncryptionAttempts = 64;
-
-void wipe(QByteArray& bytes)
-{
-    if (!bytes.isEmpty()) {
-        Crypto::secure_memzero(bytes.data(), static_cast<std::size_t>(bytes.size()));
-    }
-    bytes.clear();
-}
-
-void wipe(std::vector<std::uint8_t>& bytes)
-{
-    Crypto::secure_memzero(bytes.data(), bytes.size());
-    bytes.clear();
-}
 
 bool holdsMarker(const std::vector<std::uint8_t>& envelope)
 {
@@ -61,7 +48,7 @@ MessagesStream::~MessagesStream()
         detach();
         socket->abort();
     }
-    wipe(m_buffer);
+    wipeSecret(m_buffer);
 }
 
 std::string MessagesStream::passPhrase()
@@ -87,14 +74,14 @@ void MessagesStream::send(const QVariantMap& message)
     if (!frame.isEmpty()) {
         m_socket->write(frame);
     }
-    wipe(frame);
+    wipeSecret(frame);
 }
 
 QByteArray MessagesStream::serialize(const QVariantMap& message)
 {
     QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(message)).toJson(QJsonDocument::Compact);
     std::string plain(json.constData(), static_cast<std::size_t>(json.size()));
-    wipe(json);
+    wipeSecret(json);
 
     // The frame has no length field, so an envelope holding a marker would be cut by the
     // reader; encrypting again under a fresh IV gives other bytes.
@@ -112,7 +99,7 @@ QByteArray MessagesStream::serialize(const QVariantMap& message)
         frame.append(reinterpret_cast<const char*>(envelope.data()), static_cast<int>(envelope.size()));
         frame.append(_tail);
     }
-    wipe(envelope);
+    wipeSecret(envelope);
     return frame;
 }
 
@@ -132,7 +119,7 @@ int MessagesStream::deserialize(QByteArray& buffer, QVariantMap& message, Decode
         const int head = buffer.indexOf(_head, state.scannedUpTo);
         if (head < 0) {
             if (buffer.size() >= maxBytesWithoutHead) {
-                wipe(buffer);
+                wipeSecret(buffer);
                 state = DecoderState();
             } else {
                 state.scannedUpTo = std::max(0, buffer.size() - markerOverlap);
@@ -168,10 +155,10 @@ int MessagesStream::deserialize(QByteArray& buffer, QVariantMap& message, Decode
 int MessagesStream::decodeEnvelope(QByteArray& envelope, QVariantMap& message)
 {
     std::vector<std::uint8_t> envelopeBytes(envelope.constBegin(), envelope.constEnd());
-    wipe(envelope);
+    wipeSecret(envelope);
     std::string plain;
     const bool decrypted = Crypto::decrypt(passPhrase(), envelopeBytes, plain);
-    wipe(envelopeBytes);
+    wipeSecret(envelopeBytes);
     if (!decrypted) {
         return FrameDropped;
     }
@@ -179,7 +166,7 @@ int MessagesStream::decodeEnvelope(QByteArray& envelope, QVariantMap& message)
     QByteArray plainBytes(plain.data(), static_cast<int>(plain.size()));
     Crypto::secure_memzero(plain.data(), plain.size());
     const QJsonDocument document = QJsonDocument::fromJson(plainBytes);
-    wipe(plainBytes);
+    wipeSecret(plainBytes);
     if (!document.isObject()) {
         return FrameDropped;
     }

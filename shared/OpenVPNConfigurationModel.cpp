@@ -55,21 +55,22 @@ std::optional<OpenVPNConfigurationModel> OpenVPNConfigurationModel::create(std::
 std::optional<OpenVPNConfigurationModel> OpenVPNConfigurationModel::deserialize(QVariant const& value)
 {
     QVariantMap const map = value.toMap();
-    return create(bytesOf(map.value(uidKey)), bytesOf(map.value(nameKey)), bytesOf(map.value(configurationKey)),
-        bytesOf(map.value(usernameKey)), bytesOf(map.value(passwordKey)));
+    return create(bytesOf(map.value(QLatin1String(uidKey))), bytesOf(map.value(QLatin1String(nameKey))),
+        bytesOf(map.value(QLatin1String(configurationKey))), bytesOf(map.value(QLatin1String(usernameKey))),
+        bytesOf(map.value(QLatin1String(passwordKey))));
 }
 
 QVariant OpenVPNConfigurationModel::serialize() const
 {
     QVariantMap map;
-    map.insert(uidKey, textOf(uid));
-    map.insert(nameKey, textOf(name));
-    map.insert(configurationKey, textOf(configuration));
+    map.insert(QLatin1String(uidKey), textOf(uid));
+    map.insert(QLatin1String(nameKey), textOf(name));
+    map.insert(QLatin1String(configurationKey), textOf(configuration));
     if (username) {
-        map.insert(usernameKey, textOf(*username));
+        map.insert(QLatin1String(usernameKey), textOf(*username));
     }
     if (password) {
-        map.insert(passwordKey, textOf(*password));
+        map.insert(QLatin1String(passwordKey), textOf(*password));
     }
     return map;
 }

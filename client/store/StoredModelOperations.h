@@ -6,6 +6,7 @@
 
 #include "Crypto.h"
 #include "LoggerManager.h"
+#include "SecretWipe.h"
 #include "SettingsManager.h"
 #include "VPNRatingsListModel.h"
 
@@ -20,20 +21,6 @@ namespace StoredModelOperations {
 // The connection ratings serialise to a list; every other single record to a map.
 template<typename Model> constexpr bool isListRecord = false;
 template<> constexpr bool isListRecord<VPNRatingsListModel> = true;
-
-inline void wipe(QByteArray& bytes)
-{
-    if (!bytes.isEmpty()) {
-        Crypto::secure_memzero(bytes.data(), static_cast<std::size_t>(bytes.size()));
-    }
-}
-
-inline void wipe(QString& text)
-{
-    if (!text.isEmpty()) {
-        Crypto::secure_memzero(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
-    }
-}
 
 template<typename Model> void fromJson(QJsonDocument const& document, std::optional<Model>& cache)
 {
@@ -106,10 +93,10 @@ Cached fetchModel(SettingsManager& store, bool& loaded, char const* key, char co
             if (Crypto::decrypt(QString::fromUtf8(hint), envelope, text)) {
                 auto json = text.toUtf8();
                 fromJson(QJsonDocument::fromJson(json), cache);
-                wipe(json);
+                wipeSecret(json);
             }
-            wipe(text);
-            wipe(envelope);
+            wipeSecret(text);
+            wipeSecret(envelope);
         }
     }
     return cache;
@@ -129,10 +116,10 @@ bool storeModel(SettingsManager& store, char const* key, char const* hint, Cache
     }
     auto json = document->toJson(QJsonDocument::Compact);
     auto text = QString::fromUtf8(json);
-    wipe(json);
+    wipeSecret(json);
     QByteArray envelope;
     auto const encrypted = store.encryptRecord(QString::fromUtf8(hint), text, envelope);
-    wipe(text);
+    wipeSecret(text);
     if (!encrypted) {
         if (auto* logger = LoggerManager::instance()) {
             logger->logApplicationError(QStringLiteral("Cannot encrypt the record for %1; the stored value is kept")
@@ -141,7 +128,7 @@ bool storeModel(SettingsManager& store, char const* key, char const* hint, Cache
         return false;
     }
     store.setByteArray(key, envelope.toBase64());
-    wipe(envelope);
+    wipeSecret(envelope);
     cache = value;
     // An empty vector never reaches this point, so the cache holds a value whenever one was written.
     return true;

@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace lumatrel::engine {
@@ -100,13 +101,13 @@ bool ChildProcess::start(
 
     int errorPipe[2];
     if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-        error = std::string("pipe: ") + std::strerror(errno);
+        error = std::string("pipe: ") + std::generic_category().message(errno);
         return false;
     }
     pid_t const parent = getpid();
     pid_t const child = fork();
     if (child < 0) {
-        error = std::string("fork: ") + std::strerror(errno);
+        error = std::string("fork: ") + std::generic_category().message(errno);
         close(errorPipe[0]);
         close(errorPipe[1]);
         return false;
@@ -125,7 +126,7 @@ bool ChildProcess::start(
     close(errorPipe[0]);
     if (received > 0) {
         waitForExit();
-        error = program + ": " + std::strerror(childError);
+        error = program + ": " + std::generic_category().message(childError);
         return false;
     }
     exitDescriptor_ = static_cast<int>(syscall(SYS_pidfd_open, child, 0));

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace lumatrel::engine {
@@ -35,7 +36,18 @@ constexpr int configPipeSize = 1024 * 1024;
 
 std::string systemError(std::string const& what)
 {
-    return what + ": " + std::strerror(errno);
+    return what + ": " + std::generic_category().message(errno);
+}
+
+// A non-blocking call that found nothing to do. POSIX lets EWOULDBLOCK differ from EAGAIN; on Linux
+// they are one value, and comparing with both would be a duplicate test.
+bool wouldBlock(int error)
+{
+#if EWOULDBLOCK == EAGAIN
+    return error == EAGAIN;
+#else
+    return error == EAGAIN || error == EWOULDBLOCK;
+#endif
 }
 
 std::string randomName()
@@ -412,7 +424,7 @@ private:
             if (received < 0 && errno == EINTR) {
                 continue;
             }
-            if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (received < 0 && wouldBlock(errno)) {
                 return;
             }
             if (received <= 0) {
@@ -524,7 +536,7 @@ private:
             if (sent < 0 && errno == EINTR) {
                 continue;
             }
-            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (sent < 0 && wouldBlock(errno)) {
                 return;
             }
             if (sent <= 0) {

@@ -1,7 +1,7 @@
 // Prints the time from connect() to CONNECTED, and from stop() to the end of connect(), for
 // each profile given. Run it inside the client namespace of the OpenVPN testbed.
 //
-//   bench_engine <runtime folder> <user name> <password> <runs> <label>=<profile file>...
+//   lumatrel-bench-engine <runtime folder> <user name> <password> <runs> <label>=<profile file>...
 #include "OpenVPNClient.h"
 
 #include <algorithm>
@@ -62,7 +62,8 @@ void printFigures(std::string const& label, std::string const& what, std::vector
 int main(int argc, char** argv)
 {
     if (argc < 6) {
-        std::cerr << "usage: bench_engine <runtime folder> <user name> <password> <runs> <label>=<profile>...\n";
+        std::cerr
+            << "usage: lumatrel-bench-engine <runtime folder> <user name> <password> <runs> <label>=<profile>...\n";
         return 2;
     }
     std::string const runtimeFolder = argv[1];

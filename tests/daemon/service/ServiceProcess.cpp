@@ -17,20 +17,13 @@ ServiceProcess::ServiceProcess(
     environment.insert(QStringLiteral("LANG"), language);
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    // ip, unshare and sh each replace themselves with the next program, so the process started
-    // here is the service itself. The run folder reaches the shell as an argument, never as code.
-    QString const logs = QStringLiteral("mount -t tmpfs lumatrel-test-logs /var/log");
-    QString const script = runFolder.isEmpty()
-        ? logs + QStringLiteral(" && mount -t tmpfs lumatrel-test-run /run && exec \"$0\" \"$@\"")
-        : logs + QStringLiteral(" && mount --bind \"$0\" /run && exec \"$@\"");
-    QStringList arguments { QStringLiteral("netns"), QStringLiteral("exec"), clientNamespace, QStringLiteral("unshare"),
-        QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
-        QStringLiteral("/bin/sh"), QStringLiteral("-c"), script };
+    // The shared starter replaces itself with the service, so the process started here is the
+    // service itself.
+    QStringList arguments { clientNamespace, QStringLiteral(LUMATRELD_PROGRAM), socketSuffix };
     if (!runFolder.isEmpty()) {
         arguments.append(runFolder);
     }
-    arguments << QStringLiteral(LUMATRELD_PROGRAM) << QStringLiteral("--socket-suffix=") + socketSuffix;
-    m_process.start(QStringLiteral("ip"), arguments);
+    m_process.start(QStringLiteral(LUMATREL_START_SERVICE), arguments);
 }
 
 ServiceProcess::~ServiceProcess()

@@ -1,6 +1,7 @@
 #include "NotificationTrace.h"
 
 #include "ClientEndpoint.h"
+#include "ServiceProtocol.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -11,14 +12,16 @@ NotificationTrace::NotificationTrace(ClientEndpoint* endpoint, QObject* parent)
 {
     connect(endpoint, &ClientEndpoint::readyReceived, this,
         [this](QString version) { record(QStringLiteral("READY %1").arg(version)); });
-    connect(endpoint, &ClientEndpoint::forbiddenReceived, this, [this] { record(QStringLiteral("FORBIDDEN")); });
     connect(
-        endpoint, &ClientEndpoint::vpnConnectingReceived, this, [this] { record(QStringLiteral("VPN_CONNECTING")); });
-    connect(endpoint, &ClientEndpoint::vpnConnectedReceived, this, [this] { record(QStringLiteral("VPN_CONNECTED")); });
+        endpoint, &ClientEndpoint::forbiddenReceived, this, [this] { record(ServiceProtocol::notificationForbidden); });
+    connect(endpoint, &ClientEndpoint::vpnConnectingReceived, this,
+        [this] { record(ServiceProtocol::notificationVPNConnecting); });
+    connect(endpoint, &ClientEndpoint::vpnConnectedReceived, this,
+        [this] { record(ServiceProtocol::notificationVPNConnected); });
     connect(endpoint, &ClientEndpoint::vpnDisconnectingReceived, this,
-        [this] { record(QStringLiteral("VPN_DISCONNECTING")); });
+        [this] { record(ServiceProtocol::notificationVPNDisconnecting); });
     connect(endpoint, &ClientEndpoint::vpnDisconnectedReceived, this,
-        [this] { record(QStringLiteral("VPN_DISCONNECTED")); });
+        [this] { record(ServiceProtocol::notificationVPNDisconnected); });
     connect(endpoint, &ClientEndpoint::vpnMessageReceived, this,
         [this](QString message) { record(QStringLiteral("VPN_MESSAGE %1").arg(message)); });
     connect(endpoint, &ClientEndpoint::vpnErrorReceived, this, [this](QString error, bool isAuthError) {

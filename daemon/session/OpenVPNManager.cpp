@@ -1,6 +1,6 @@
 #include "OpenVPNManager.h"
 
-#include "EngineErrorLog.h"
+#include "GuardedCall.h"
 #include "SessionThreads.h"
 
 #include <algorithm>
@@ -13,18 +13,6 @@ using TimePoint = std::chrono::steady_clock::time_point;
 TimePoint wholeSeconds(TimePoint time)
 {
     return TimePoint(std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()));
-}
-
-// A callback that throws must not end the worker, or every later call of the session would be lost.
-void runGuarded(std::function<void()> const& callback)
-{
-    try {
-        callback();
-    } catch (std::exception const& error) {
-        logEngineError(std::string("Session engine callback failed: ") + error.what());
-    } catch (...) {
-        logEngineError("Session engine callback failed with an unknown exception");
-    }
 }
 
 } // namespace
@@ -248,7 +236,7 @@ void OpenVPNManager::threadProc(std::shared_ptr<Queue> sharedQueue)
                 queue->entries.pop_front();
             }
             // Never under the mutex: a callback queues further callbacks.
-            runGuarded(callback);
+            callGuarded("Session engine callback", callback);
         }
     }
 }

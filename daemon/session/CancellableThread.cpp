@@ -1,6 +1,6 @@
 #include "CancellableThread.h"
 
-#include "EngineErrorLog.h"
+#include "GuardedCall.h"
 #include "SessionThreads.h"
 
 #include <chrono>
@@ -50,15 +50,7 @@ void CancellableThread::run(std::shared_ptr<Wrapper> sharedWrapper, std::functio
     std::shared_ptr<Wrapper> const wrapper = std::move(sharedWrapper);
     std::function<void()> function = std::move(threadFunction);
     // An exception must not leave the thread: it would end the whole service.
-    auto call = [&function] {
-        try {
-            function();
-        } catch (std::exception const& error) {
-            logEngineError(std::string("Session thread failed: ") + error.what());
-        } catch (...) {
-            logEngineError("Session thread failed with an unknown exception");
-        }
-    };
+    auto call = [&function] { callGuarded("Session thread", function); };
     if (wrapper->initialDelay != 0 && !wrapper->wait(wrapper->initialDelay)) {
         return;
     }

@@ -3,8 +3,8 @@
 // thread get them queued.
 #pragma once
 
-#include "BaseOpenVPNHandler.h"
-#include "VPNNotification.h"
+#include "session/BaseOpenVPNHandler.h"
+#include "session/VPNNotification.h"
 
 #include <QMetaType>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "Daemon.h"
 
 #include "DaemonEndpoint.h"
-#include "DaemonImpl.h"
 #include "LoggerManager.h"
+#include "dispatcher/DaemonImpl.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -53,5 +53,8 @@ enum class VPNNotification : int
     TunDisabled = 47,
     ExternalKeyError = 48,
     ExternalKeyAliasInvalid = 49,
-    RelayError = 50,
+    RelayError = 50, // the last code: a code added after it moves the count below
 };
+
+// How many codes there are; tables indexed by code are checked against it when they are compiled.
+constexpr int vpnNotificationCount = static_cast<int>(VPNNotification::RelayError) + 1;

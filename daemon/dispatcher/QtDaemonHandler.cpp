@@ -67,6 +67,7 @@ char const* const notificationTexts[] = {
     = QT_TRANSLATE_NOOP("QtDaemonHandler", "Reconnect to %1 in %2 seconds");
 
 constexpr int textCount = static_cast<int>(sizeof(notificationTexts) / sizeof(notificationTexts[0]));
+static_assert(textCount == vpnNotificationCount, "one text for every notification code");
 
 bool carriesName(VPNNotification code)
 {

@@ -2,7 +2,7 @@
 // OpenVPNClient; the driver's client factory lets tests put a scripted client in its place.
 #pragma once
 
-#include "ClientTypes.h"
+#include "engine/ClientTypes.h"
 
 class IOpenVPNLibraryClient
 {

@@ -3,8 +3,8 @@
 // into notifications for the client. Lives on the Qt main thread.
 #pragma once
 
-#include "ClientTypes.h"
-#include "VPNNotification.h"
+#include "engine/ClientTypes.h"
+#include "session/VPNNotification.h"
 
 #include <QObject>
 #include <QString>

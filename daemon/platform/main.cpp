@@ -2,9 +2,9 @@
 #include "Crypto.h"
 #include "Daemon.h"
 #include "LoggerManager.h"
-#include "ManagementSession.h"
 #include "ServiceExitCode.h"
-#include "SessionThreads.h"
+#include "engine/ManagementSession.h"
+#include "session/SessionThreads.h"
 
 #include <LumatrelBuildSettings.h>
 #include <chrono>

@@ -5,9 +5,9 @@
 
 #include "BaseOpenVPNHandler.h"
 #include "CancellableThread.h"
-#include "IOpenVPNClientDelegate.h"
 #include "IOpenVPNLibraryClient.h"
-#include "IOpenVPNTunBuilder.h"
+#include "engine/IOpenVPNClientDelegate.h"
+#include "engine/IOpenVPNTunBuilder.h"
 
 #include <atomic>
 #include <chrono>

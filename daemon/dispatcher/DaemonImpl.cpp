@@ -1,17 +1,17 @@
 #include "DaemonImpl.h"
 
 #include "DaemonEndpoint.h"
-#include "DisconnectOnErrorHandler.h"
 #include "LoggerManager.h"
-#include "NotificationsFilterHandler.h"
-#include "OpenVPNHandler.h"
-#include "OpenVPNHandlerIndex.h"
-#include "OpenVPNLibraryClient.h"
-#include "OpenVPNManager.h"
 #include "QtDaemonHandler.h"
-#include "ServerIPAddressHandler.h"
-#include "SessionFolders.h"
-#include "StickyConnectHandler.h"
+#include "engine/SessionFolders.h"
+#include "session/DisconnectOnErrorHandler.h"
+#include "session/NotificationsFilterHandler.h"
+#include "session/OpenVPNHandler.h"
+#include "session/OpenVPNHandlerIndex.h"
+#include "session/OpenVPNLibraryClient.h"
+#include "session/OpenVPNManager.h"
+#include "session/ServerIPAddressHandler.h"
+#include "session/StickyConnectHandler.h"
 
 #include <LumatrelBuildSettings.h>
 #include <chrono>

@@ -1,6 +1,6 @@
 // Prints how long a fresh store takes to fetch all ten stored records from a populated settings
 // file, as the application does at start-up. Each first fetch derives its key (PBKDF2) and decrypts.
-// Usage: lumatrel_bench_store [runs]
+// Usage: lumatrel-bench-store [runs]
 
 #include "Crypto.h"
 #include "SampleRecords.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "IOpenVPNLibraryClient.h"
-#include "OpenVPNClient.h"
+#include "engine/OpenVPNClient.h"
 
 #include <memory>
 

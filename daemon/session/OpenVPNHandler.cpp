@@ -1,7 +1,7 @@
 #include "OpenVPNHandler.h"
 
-#include "OpenVPNClient.h"
 #include "OpenVPNLibraryClient.h"
+#include "engine/OpenVPNClient.h"
 
 #include <algorithm>
 #include <exception>
