@@ -289,7 +289,9 @@ Item {
                 contentItem: Image {
                     anchors.fill: parent
                     anchors.margins: 4
-                    source: icon_file
+                    // The module puts "file:///" before an absolute path; a URL reader would take
+                    // the path's first folder for a host, so the doubled slash goes.
+                    source: icon_file.replace(/^file:\/\/\/\//, "file:///")
                     fillMode: Image.PreserveAspectFit
                 }
             }
