@@ -1,6 +1,7 @@
 #include "CancellableThread.h"
 
 #include "EngineErrorLog.h"
+#include "SessionThreads.h"
 
 #include <chrono>
 #include <exception>
@@ -41,8 +42,13 @@ bool CancellableThread::Wrapper::wait(std::int64_t microseconds)
     return !cancelled;
 }
 
-void CancellableThread::run(std::shared_ptr<Wrapper> wrapper, std::function<void()> function)
+void CancellableThread::run(std::shared_ptr<Wrapper> sharedWrapper, std::function<void()> threadFunction)
 {
+    // Counted until everything the thread holds is gone: a thread left to end on its own may
+    // hold the last reference to a session.
+    SessionThreads::Member const member;
+    std::shared_ptr<Wrapper> const wrapper = std::move(sharedWrapper);
+    std::function<void()> function = std::move(threadFunction);
     // An exception must not leave the thread: it would end the whole service.
     auto call = [&function] {
         try {

@@ -1,5 +1,6 @@
 #include "Daemon.h"
 
+#include "DaemonEndpoint.h"
 #include "DaemonImpl.h"
 #include "LoggerManager.h"
 
@@ -50,6 +51,12 @@ void Daemon::daemonInitialized(QStringList /*args*/)
     }
     LoggerManager::instance()->logDaemonState(QStringLiteral("Initialized"));
     m_daemon = new DaemonImpl(socketSuffix, this);
+    // A service that nobody can reach must not look healthy: a failed exit lets systemd restart it.
+    auto const* endpoint = m_daemon->findChild<DaemonEndpoint*>();
+    if (!endpoint || !endpoint->isListening()) {
+        LoggerManager::instance()->logDaemonState(QStringLiteral("Cannot listen on the service socket"));
+        exit(1);
+    }
 }
 
 void Daemon::daemonStarted()

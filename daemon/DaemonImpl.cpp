@@ -10,6 +10,7 @@
 #include "OpenVPNManager.h"
 #include "QtDaemonHandler.h"
 #include "ServerIPAddressHandler.h"
+#include "SessionFolders.h"
 #include "StickyConnectHandler.h"
 
 #include <LumatrelBuildSettings.h>
@@ -36,11 +37,14 @@ bool isMessageCode(int code)
 DaemonImpl::DaemonImpl(QString const& name, QObject* parent, lumatrel::engine::EngineSettings engineSettings)
     : QObject(parent)
     , m_engineSettings(std::move(engineSettings))
-    , m_endpoint(new DaemonEndpoint(name, this))
 {
+    // No session runs yet: any session folder is a leftover of an earlier run of the service. Cleared
+    // before the endpoint listens, so no client can start a session meanwhile.
+    lumatrel::engine::SessionFolders::removeStale(m_engineSettings.runtimeDirectory);
+    m_endpoint = new DaemonEndpoint(name, this);
     connect(m_endpoint, &DaemonEndpoint::connectReceived, this, &DaemonImpl::connectToVPN);
     connect(m_endpoint, &DaemonEndpoint::disconnectReceived, this, &DaemonImpl::disconnectFromVPN);
-    connect(m_endpoint, &DaemonEndpoint::clientDisconnected, this, &DaemonImpl::disconnectFromVPN);
+    connect(m_endpoint, &DaemonEndpoint::clientDisconnected, this, &DaemonImpl::onClientDisconnected);
     connect(m_endpoint, &DaemonEndpoint::logoutReceived, this, &DaemonImpl::logout);
 }
 
@@ -56,11 +60,11 @@ void DaemonImpl::connectToVPN(QString uid, QString name, QString configuration, 
 {
     if (m_engine) {
         m_engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
+        releaseEngine();
     }
-    // Replacing the pointer destroys the previous engine here, on the main thread: its worker
-    // ends, and its driver stops the running session within the engine's stop bound.
     m_engine = std::make_shared<OpenVPNManager>();
     m_engineGeneration = ++m_lastGeneration;
+    m_sessionClientGone = false;
     buildChain(m_engineGeneration);
     m_engine->connectToVPN(uid.toStdString(), name.toStdString(), username.toStdString(), password.toStdString(),
         configuration.toStdString(), OpenVPNHandlerIndex::First);
@@ -103,12 +107,13 @@ void DaemonImpl::buildChain(quint64 generation)
     m_engine->registerHandler(std::make_shared<StickyConnectHandler>(stickyReconnectDelay));
     m_engine->registerHandler(std::make_shared<NotificationsFilterHandler>());
     auto const engineSettings = m_engineSettings;
-    m_engine->registerHandler(std::make_shared<OpenVPNHandler>(LUMATREL_PRODUCT_NAME, LUMATREL_VERSION,
-        LUMATREL_PLATFORM, std::shared_ptr<IOpenVPNTunBuilder>(),
+    m_driver = std::make_shared<OpenVPNHandler>(LUMATREL_PRODUCT_NAME, LUMATREL_VERSION, LUMATREL_PLATFORM,
+        std::shared_ptr<IOpenVPNTunBuilder>(),
         [engineSettings](std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
             std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder) -> std::shared_ptr<IOpenVPNLibraryClient> {
             return std::make_shared<OpenVPNLibraryClient>(delegate, tunBuilder, engineSettings);
-        }));
+        });
+    m_engine->registerHandler(m_driver);
 }
 
 void DaemonImpl::disconnectFromVPN()
@@ -121,6 +126,22 @@ void DaemonImpl::disconnectFromVPN()
     m_engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
 }
 
+void DaemonImpl::onClientDisconnected()
+{
+    m_sessionClientGone = true;
+    disconnectFromVPN();
+}
+
+bool DaemonImpl::mayNotify(QString const& word) const
+{
+    if (!m_sessionClientGone) {
+        return true;
+    }
+    LoggerManager::instance()->logDebug(
+        QStringLiteral("DAEMON"), QStringLiteral("Not sent: %1 of a session whose client has gone").arg(word));
+    return false;
+}
+
 void DaemonImpl::logout()
 {
     disconnectFromVPN();
@@ -130,8 +151,20 @@ void DaemonImpl::logout()
 void DaemonImpl::releaseEngine()
 {
     m_engineGeneration = 0;
-    // Clear the member before the engine's destructor runs, so nothing reentrant sees a dying engine.
+    // Clear the members before the engine ends, so nothing reentrant sees a dying engine.
     std::shared_ptr<OpenVPNManager> engine = std::move(m_engine);
+    std::shared_ptr<OpenVPNHandler> driver = std::move(m_driver);
+    // Ended here, on the main thread, even when another thread holds the engine for a moment
+    // (a walk in progress, a report on its way): first the worker, then the session with its
+    // connect and statistics threads, within the engine's stop bound. Otherwise the last holder
+    // would end it on its own thread, possibly after the service has left main.
+    if (engine) {
+        engine->shutdown();
+    }
+    if (driver) {
+        driver->cleanupVPNConnection();
+    }
+    driver.reset();
     engine.reset();
 }
 
@@ -139,39 +172,56 @@ void DaemonImpl::onVPNNotification(QString uid, VPNNotification notification, QS
 {
     int const code = static_cast<int>(notification);
     if (isErrorCode(code)) {
-        m_endpoint->sendVPNError(uid, message, code == authenticationErrorCode);
+        if (mayNotify(DaemonEndpoint::notificationVPNError)) {
+            m_endpoint->sendVPNError(uid, message, code == authenticationErrorCode);
+        }
     } else if (isMessageCode(code)) {
-        m_endpoint->sendVPNMessage(uid, message);
+        if (mayNotify(DaemonEndpoint::notificationVPNMessage)) {
+            m_endpoint->sendVPNMessage(uid, message);
+        }
     }
 }
 
 void DaemonImpl::onVPNStatistics(QString uid, qulonglong recvDelta, qulonglong sentDelta)
 {
-    m_endpoint->sendVPNStatistics(uid, recvDelta, sentDelta);
+    if (mayNotify(DaemonEndpoint::notificationVPNStatistics)) {
+        m_endpoint->sendVPNStatistics(uid, recvDelta, sentDelta);
+    }
 }
 
 void DaemonImpl::onVPNInformation(QString uid, QString ip)
 {
-    m_endpoint->sendVPNInformation(uid, ip);
+    if (mayNotify(DaemonEndpoint::notificationVPNInformation)) {
+        m_endpoint->sendVPNInformation(uid, ip);
+    }
 }
 
 void DaemonImpl::onVPNConnecting(QString uid)
 {
-    m_endpoint->sendVPNConnecting(uid);
+    if (mayNotify(DaemonEndpoint::notificationVPNConnecting)) {
+        m_endpoint->sendVPNConnecting(uid);
+    }
 }
 
 void DaemonImpl::onVPNConnected(QString uid)
 {
-    m_endpoint->sendVPNConnected(uid);
+    if (mayNotify(DaemonEndpoint::notificationVPNConnected)) {
+        m_endpoint->sendVPNConnected(uid);
+    }
 }
 
 void DaemonImpl::onVPNDisconnecting(QString uid)
 {
-    m_endpoint->sendVPNDisconnecting(uid);
+    if (mayNotify(DaemonEndpoint::notificationVPNDisconnecting)) {
+        m_endpoint->sendVPNDisconnecting(uid);
+    }
 }
 
 void DaemonImpl::onVPNDisconnected(QString uid)
 {
+    bool const notify = mayNotify(DaemonEndpoint::notificationVPNDisconnected);
     releaseEngine();
-    m_endpoint->sendVPNDisconnected(uid);
+    if (notify) {
+        m_endpoint->sendVPNDisconnected(uid);
+    }
 }

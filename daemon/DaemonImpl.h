@@ -11,6 +11,7 @@
 #include <memory>
 
 class DaemonEndpoint;
+class OpenVPNHandler;
 class OpenVPNManager;
 class QtDaemonHandler;
 
@@ -43,14 +44,22 @@ private:
     void forwardWhileCurrent(QtDaemonHandler* source, void (QtDaemonHandler::*report)(Arguments...), quint64 generation,
         void (DaemonImpl::*slot)(Arguments...));
     void releaseEngine();
+    void onClientDisconnected();
+    // False, with a log line, for a report of a session whose client has gone: the next client
+    // never started it and must not hear of it.
+    bool mayNotify(QString const& word) const;
     // Reports of the bridge arrive queued; the ones of an engine that has since been replaced or
     // released still sit in the queue and must not reach the client or release the current engine.
     bool isCurrent(quint64 generation) const { return generation == m_engineGeneration; }
 
     lumatrel::engine::EngineSettings const m_engineSettings;
-    DaemonEndpoint* m_endpoint;
+    DaemonEndpoint* m_endpoint = nullptr;
     std::shared_ptr<OpenVPNManager> m_engine;
+    // The current engine's driver, so that releasing the engine can end its session and threads here.
+    std::shared_ptr<OpenVPNHandler> m_driver;
     // Each engine gets a new number, captured in the connections of its bridge; 0 means no engine.
     quint64 m_engineGeneration = 0;
     quint64 m_lastGeneration = 0;
+    // The client that started the current engine has closed its connection.
+    bool m_sessionClientGone = false;
 };

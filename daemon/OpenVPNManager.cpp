@@ -1,6 +1,7 @@
 #include "OpenVPNManager.h"
 
 #include "EngineErrorLog.h"
+#include "SessionThreads.h"
 
 #include <algorithm>
 #include <exception>
@@ -79,6 +80,20 @@ OpenVPNManager::~OpenVPNManager()
     }
     dropped.clear();
     m_handlers.clear();
+}
+
+void OpenVPNManager::shutdown()
+{
+    m_queue->stopped.store(true);
+    m_queue->condition.notify_all();
+    if (m_thread && m_thread->joinable() && m_thread->get_id() != std::this_thread::get_id()) {
+        m_thread->join();
+    }
+    std::deque<Queue::Entry> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_queue->mutex);
+        dropped.swap(m_queue->entries);
+    }
 }
 
 void OpenVPNManager::connectToVPN(std::string const& uid, std::string const& name, std::string const& username,
@@ -209,8 +224,10 @@ void OpenVPNManager::walkNotifications(HandlerCall const& call, OpenVPNHandlerIn
     }
 }
 
-void OpenVPNManager::threadProc(std::shared_ptr<Queue> queue)
+void OpenVPNManager::threadProc(std::shared_ptr<Queue> sharedQueue)
 {
+    SessionThreads::Member const member;
+    std::shared_ptr<Queue> const queue = std::move(sharedQueue);
     while (!queue->stopped.load()) {
         {
             std::unique_lock<std::mutex> lock(queue->mutex);

@@ -24,6 +24,10 @@ public:
     explicit OpenVPNManager(Clock clock = std::chrono::steady_clock::now);
     ~OpenVPNManager() override;
 
+    // Stops the worker and waits for it on the caller's thread (not on the worker), dropping the
+    // queued calls unrun: whoever else still holds the engine, its worker has ended on return.
+    void shutdown();
+
     OpenVPNManager(OpenVPNManager const&) = delete;
     OpenVPNManager& operator=(OpenVPNManager const&) = delete;
 

@@ -20,7 +20,8 @@ QString ServiceUnitFile::text(QString const& executable)
 {
     // The socket lives in /tmp, so the service must see the real /tmp (PrivateTmp=no). The runtime
     // folder holds the private management sockets of the openvpn children; the control group kill
-    // mode makes sure a stop takes every child with the service.
+    // mode makes sure a stop takes every child with the service. The logs name the user's
+    // connections and servers, so only root reads them.
     return QStringLiteral("[Unit]\n"
                           "Description=%1 VPN service\n"
                           "After=network-online.target\n"
@@ -34,6 +35,8 @@ QString ServiceUnitFile::text(QString const& executable)
                           "RuntimeDirectory=%3\n"
                           "RuntimeDirectoryMode=0700\n"
                           "LogsDirectory=%1\n"
+                          "LogsDirectoryMode=0700\n"
+                          "UMask=0077\n"
                           "PrivateTmp=no\n"
                           "\n"
                           "[Install]\n"

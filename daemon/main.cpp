@@ -2,9 +2,13 @@
 #include "Crypto.h"
 #include "Daemon.h"
 #include "LoggerManager.h"
+#include "ManagementSession.h"
 #include "ServiceExitCode.h"
+#include "SessionThreads.h"
 
 #include <LumatrelBuildSettings.h>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -32,6 +36,7 @@ int main(int argc, char** argv)
     }
     Crypto::initialize();
     LoggerManager::fileName = QStringLiteral(LUMATREL_DAEMON_LOG_NAME);
+    LoggerManager::privateFiles = true;
     QCoreApplication::setApplicationName(QStringLiteral(LUMATREL_PRODUCT_NAME));
     QCoreApplication::setOrganizationDomain(QStringLiteral(LUMATREL_WEB_DOMAIN));
 
@@ -43,5 +48,11 @@ int main(int argc, char** argv)
     int const exitCode = ServiceExitCode::fromResult(daemon->exec(), arguments);
     // Destroying the application object destroys the dispatcher, which ends a running session.
     daemon.reset();
+    // A session thread that ended its own session was left to finish alone; none may outlive
+    // main, where the program's statics are destroyed under it.
+    auto const bound = std::chrono::milliseconds(2 * lumatrel::engine::ManagementSession::terminateGraceMilliseconds);
+    if (!SessionThreads::waitUntilNoneRun(bound)) {
+        std::fprintf(stderr, "%s: session threads still running at exit\n", LUMATREL_DAEMON_LOG_NAME);
+    }
     return exitCode;
 }

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <poll.h>
 
 const QString DaemonEndpoint::notificationTypeKey = QStringLiteral("notification");
 const QString DaemonEndpoint::notificationVersionKey = QStringLiteral("version");
@@ -79,10 +80,15 @@ void DaemonEndpoint::listen()
         }
         return;
     }
-    logDebug(QStringLiteral("Removed %1 from %2").arg(taken, path));
+    logDebug(QStringLiteral("Freed %2 of %1").arg(taken, path));
     if (!m_server->listen(path)) {
         logDebug(QStringLiteral("Cannot listen on %1: %2").arg(path, m_server->errorString()));
     }
+}
+
+bool DaemonEndpoint::isListening() const
+{
+    return m_server->isListening();
 }
 
 void DaemonEndpoint::sendReady()
@@ -164,6 +170,12 @@ void DaemonEndpoint::acceptNewConnection()
     if (!socket) {
         return;
     }
+    if (m_stream && clientHasHungUp()) {
+        // A client that closes and reconnects at once: the old end of file still waits in the event
+        // queue behind this connection. That client is released as its close would release it, and
+        // the newcomer is the client.
+        cleanupConnection();
+    }
     if (m_stream) {
         logDebug(QStringLiteral("Another client already connected"));
         logPeer(socket);
@@ -209,6 +221,8 @@ void DaemonEndpoint::releaseClient()
 {
     // The socket goes with its stream: the server would otherwise keep every finished client as a child.
     if (m_stream) {
+        // A client released before its own end was processed must not end its successor later.
+        m_stream->disconnect(this);
         m_stream->deleteLater();
         m_stream = nullptr;
     }
@@ -229,7 +243,7 @@ void DaemonEndpoint::processMessage(QVariantMap message)
             return;
         }
         QString const uid = QString::fromStdString(configuration->uid);
-        logDebug(QStringLiteral("%1('%2', ...) received").arg(word, uid));
+        logDebug(QStringLiteral("%1('%2', ...) received").arg(word, LoggerManager::outsideValue(uid)));
         emit connectReceived(uid, QString::fromStdString(configuration->name),
             QString::fromStdString(configuration->configuration), optionalText(configuration->username),
             optionalText(configuration->password));
@@ -248,15 +262,25 @@ void DaemonEndpoint::processMessage(QVariantMap message)
         QList<QString> const domains = message.value(ClientEndpoint::commandDomainsListKey).toStringList();
         logDebug(QStringLiteral("%1(%2, %3, %4) received")
                      .arg(word, QString::number(ownProcessID), QString::number(clientProcessID),
-                         domains.join(QLatin1Char(','))));
+                         LoggerManager::outsideValue(domains.join(QLatin1Char(',')))));
         emit enableVPNKillSwitchReceived({ ownProcessID, clientProcessID }, domains);
     } else if (word == ClientEndpoint::commandDisableVPNKillSwitch) {
         logDebug(QStringLiteral("%1 received").arg(word));
         emit disableVPNKillSwitchReceived();
     } else {
-        logDebug(QStringLiteral("Unknown command %1 received").arg(word));
+        logDebug(QStringLiteral("Unknown command %1 received").arg(LoggerManager::outsideValue(word)));
         emit unknownReceived(word, message);
     }
+}
+
+bool DaemonEndpoint::clientHasHungUp() const
+{
+    if (!m_clientSocket) {
+        return false;
+    }
+    pollfd descriptor = { static_cast<int>(m_clientSocket->socketDescriptor()), POLLRDHUP, 0 };
+    return descriptor.fd >= 0 && ::poll(&descriptor, 1, 0) == 1
+        && (descriptor.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 void DaemonEndpoint::logPeer(QLocalSocket* socket) const

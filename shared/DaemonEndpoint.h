@@ -42,6 +42,9 @@ public:
     explicit DaemonEndpoint(QString const& name, QObject* parent = nullptr);
     ~DaemonEndpoint() override;
 
+    // False when the socket path could not be listened on, even after freeing it.
+    bool isListening() const;
+
     void sendReady();
     void sendForbidden(MessagesStream* stream);
     void sendVPNConnecting(QString const& uid);
@@ -74,6 +77,8 @@ private:
     void listen();
     void refuseConnection(QLocalSocket* socket);
     void releaseClient();
+    // The admitted client has closed its end, though the end has not been read yet.
+    bool clientHasHungUp() const;
     void logDebug(QString const& message) const;
     void logPeer(QLocalSocket* socket) const;
 

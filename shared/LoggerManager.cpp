@@ -11,8 +11,12 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString LoggerManager::fileName;
+bool LoggerManager::privateFiles = false;
 
 namespace {
 
@@ -132,11 +136,15 @@ QString LoggerManager::logFileName()
     for (const QString& folder : logFolders()) {
         QDir dir(folder);
         if (!dir.exists()) {
-            QDir().mkdir(folder);
+            if (privateFiles) {
+                ::mkdir(QFile::encodeName(folder).constData(), 0700);
+            } else {
+                QDir().mkdir(folder);
+            }
         }
         m_cachedPath = dir.filePath(name);
-        QFile file(m_cachedPath);
-        if (file.open(QIODevice::Append | QIODevice::Text)) {
+        QFile file;
+        if (openForAppend(file, m_cachedPath)) {
             file.close();
             deleteOldLogs(dir.absolutePath());
             break;
@@ -147,8 +155,8 @@ QString LoggerManager::logFileName()
 
 void LoggerManager::logMessageToFile(const QString& category, const QString& message)
 {
-    QFile file(logFileName());
-    if (file.open(QIODevice::Append | QIODevice::Text)) {
+    QFile file;
+    if (openForAppend(file, logFileName())) {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         stream << formatLine(category, message);
@@ -158,6 +166,26 @@ void LoggerManager::logMessageToFile(const QString& category, const QString& mes
     const QByteArray echo = formatLine(category, message).toUtf8();
     std::fwrite(echo.constData(), 1, static_cast<size_t>(echo.size()), stdout);
     std::fflush(stdout);
+}
+
+bool LoggerManager::openForAppend(QFile& file, const QString& path)
+{
+    if (!privateFiles) {
+        file.setFileName(path);
+        return file.open(QIODevice::Append | QIODevice::Text);
+    }
+    // Created 0600 from the start, and a file left by an older run is brought to 0600 as well.
+    const int descriptor
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) {
+        return false;
+    }
+    ::fchmod(descriptor, 0600);
+    if (!file.open(descriptor, QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
+    return true;
 }
 
 void LoggerManager::deleteOldLogs(const QString& folder)
@@ -182,8 +210,45 @@ QDateTime LoggerManager::currentUtc()
 
 QString LoggerManager::formatLine(const QString& category, const QString& message)
 {
+    // A line break inside a message could forge a line of its own; line feeds at the very end
+    // only make empty lines (the destructor's closing ones) and stay.
+    int end = message.size();
+    while (end > 0 && message.at(end - 1) == QLatin1Char('\n')) {
+        --end;
+    }
+    const QString text = escapeControlCharacters(message.left(end)) + message.mid(end);
     // One multi-argument arg() call, so a message holding "%1" or "%2" stays literal.
-    return QStringLiteral("%2 [%1] %3\n").arg(category, currentUtc().toString(QStringLiteral("HH:mm:ss")), message);
+    return QStringLiteral("%2 [%1] %3\n").arg(category, currentUtc().toString(QStringLiteral("HH:mm:ss")), text);
+}
+
+QString LoggerManager::escapeControlCharacters(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort code = c.unicode();
+        if (code == '\n') {
+            escaped += QStringLiteral("\\n");
+        } else if (code == '\r') {
+            escaped += QStringLiteral("\\r");
+        } else if (code == '\t') {
+            escaped += c;
+        } else if (code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x2028 || code == 0x2029) {
+            escaped += QStringLiteral("\\x{%1}").arg(code, 0, 16);
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QString LoggerManager::outsideValue(const QString& text, int limit)
+{
+    if (text.size() <= limit) {
+        return escapeControlCharacters(text);
+    }
+    return escapeControlCharacters(text.left(limit))
+        + QStringLiteral("... (cut, %1 characters in all)").arg(text.size());
 }
 
 bool LoggerManager::isOwnLogFile(const QString& name)

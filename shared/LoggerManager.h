@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFile>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -50,13 +51,24 @@ public:
     // The folders tried in order when choosing the day's file.
     static QStringList logFolders();
 
+    // A value that came from outside the program (a peer, a profile), made fit for one log line:
+    // control characters escaped and cut after `limit` characters, marked as cut.
+    static QString outsideValue(const QString& text, int limit = outsideValueLimit);
+    static constexpr int outsideValueLimit = 256;
+
+    // The service's logs hold connection names and server addresses: with this set, the log
+    // folder is created 0700 and the files 0600. The desktop program keeps the usual modes.
+    static bool privateFiles;
+
 private:
     QString logFileName();
     void logMessageToFile(const QString& category, const QString& message);
     void deleteOldLogs(const QString& folder);
+    static bool openForAppend(QFile& file, const QString& path);
 
     static QDateTime currentUtc();
     static QString formatLine(const QString& category, const QString& message);
+    static QString escapeControlCharacters(const QString& text);
     static bool isOwnLogFile(const QString& name);
 
     QMutex m_mutex;

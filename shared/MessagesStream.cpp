@@ -73,7 +73,14 @@ std::string MessagesStream::passPhrase()
 
 void MessagesStream::send(const QVariantMap& message)
 {
-    if (!m_socket) {
+    if (!m_socket || m_overloaded) {
+        return;
+    }
+    if (m_socket->bytesToWrite() > maxPendingOutputBytes) {
+        // Aborted from the event loop: the close it reports must not reach our sender's caller
+        // while that is still in the middle of its work.
+        m_overloaded = true;
+        QMetaObject::invokeMethod(this, &MessagesStream::abortOverloadedPeer, Qt::QueuedConnection);
         return;
     }
     QByteArray frame = serialize(message);
@@ -180,9 +187,17 @@ int MessagesStream::decodeEnvelope(QByteArray& envelope, QVariantMap& message)
     return MessageDecoded;
 }
 
+void MessagesStream::abortOverloadedPeer()
+{
+    // A connected socket reports `disconnected` from inside the abort, so `closed` follows.
+    if (m_socket) {
+        m_socket->abort();
+    }
+}
+
 void MessagesStream::socketReadyRead()
 {
-    if (!m_socket) {
+    if (!m_socket || m_overloaded) {
         return;
     }
     m_buffer.append(m_socket->readAll());

@@ -28,6 +28,10 @@ public:
     // largest legitimate message (a 256 KiB profile, JSON-escaped, plus the other fields).
     static constexpr int maxEnvelopeBytes = 1024 * 1024;
 
+    // A peer that lets more than this much of our output pile up unread is cut off and treated
+    // as closed: far above any real reply, and it bounds what a client that never reads costs.
+    static constexpr qint64 maxPendingOutputBytes = 1024 * 1024;
+
     // What deserialize() returns.
     enum DecodeResult
     {
@@ -70,9 +74,11 @@ private:
     static std::string passPhrase();
     static int decodeEnvelope(QByteArray& envelope, QVariantMap& message);
     void detach();
+    void abortOverloadedPeer();
 
     QLocalSocket* m_socket = nullptr;
     bool m_errorSeen = false;
+    bool m_overloaded = false;
     QByteArray m_buffer;
     DecoderState m_decoderState;
 };

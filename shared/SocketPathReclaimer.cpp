@@ -1,5 +1,8 @@
 #include "SocketPathReclaimer.h"
 
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,8 +11,10 @@
 
 namespace {
 
-// Deep enough for anything a person would build by hand, low enough to never run out of descriptors.
+// Deep enough for anything a person would build by hand, low enough to never run out of descriptors;
+// a deeper tree stays behind under its new name, away from the path.
 constexpr int maximumDepth = 32;
+constexpr int renameAttempts = 8;
 
 bool removeDirectoryContents(int directory, int depth)
 {
@@ -49,6 +54,21 @@ bool removeDirectory(QByteArray const& path)
     return removeDirectoryContents(directory, 0) && rmdir(path.constData()) == 0;
 }
 
+// Renames the entry at the path to a fresh random name next to it; the new path, or empty.
+QByteArray moveAside(QByteArray const& path)
+{
+    for (int attempt = 0; attempt < renameAttempts; ++attempt) {
+        QByteArray const aside = path + ".taken-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        if (renameat2(AT_FDCWD, path.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE) == 0) {
+            return aside;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 bool SocketPathReclaimer::reclaim(QString const& path, QString& description)
@@ -62,7 +82,12 @@ bool SocketPathReclaimer::reclaim(QString const& path, QString& description)
     }
     if (S_ISDIR(status.st_mode)) {
         description = QStringLiteral("a directory");
-        return removeDirectory(nativePath);
+        QByteArray const aside = moveAside(nativePath);
+        if (aside.isEmpty()) {
+            return false;
+        }
+        removeDirectory(aside);
+        return true;
     }
     description = S_ISSOCK(status.st_mode) ? QStringLiteral("a socket") : QStringLiteral("a file");
     return unlink(nativePath.constData()) == 0;

@@ -6,8 +6,9 @@
 //
 // The local server already replaces a file or a socket at its path; a directory (for instance one
 // that another user made in /tmp) makes it fail. The path belongs to the service, so whatever sits
-// there is removed. The service runs as root in a world-writable folder, so a directory is removed
-// through descriptors without ever following a symbolic link out of it.
+// there goes. A directory is first renamed aside under a random name in the same folder, which
+// frees the path however deep the tree is and never follows a link; the tree is then removed as
+// far as it can be, through descriptors, without following a symbolic link out of it.
 class SocketPathReclaimer
 {
 public:

@@ -91,9 +91,8 @@ std::optional<ProviderModel> SettingsManager::fetchProviderModel()
 
 void SettingsManager::storeProviderModel(std::optional<ProviderModel> const& model)
 {
-    if (storeModel(*this, _providerModelKey, _providerModelCryptoHint, providerModel, model)) {
-        emit providerModelChanged();
-    }
+    storeModel(*this, _providerModelKey, _providerModelCryptoHint, providerModel, model);
+    emit providerModelChanged();
 }
 
 std::optional<std::vector<NotificationModel>> SettingsManager::fetchNotificationListModel()
@@ -104,9 +103,8 @@ std::optional<std::vector<NotificationModel>> SettingsManager::fetchNotification
 
 void SettingsManager::storeNotificationListModel(std::optional<std::vector<NotificationModel>> const& models)
 {
-    if (storeModel(*this, _notificationsModelKey, _notificationsModelCryptoHint, notificationsModel, models)) {
-        emit notificationListModelChanged();
-    }
+    storeModel(*this, _notificationsModelKey, _notificationsModelCryptoHint, notificationsModel, models);
+    emit notificationListModelChanged();
 }
 
 std::optional<VPNStatisticsModel> SettingsManager::fetchVPNStatisticsModel()
@@ -117,9 +115,8 @@ std::optional<VPNStatisticsModel> SettingsManager::fetchVPNStatisticsModel()
 
 void SettingsManager::storeVPNStatisticsModel(std::optional<VPNStatisticsModel> const& model)
 {
-    if (storeModel(*this, _vpnStatisticsModelKey, _vpnStatisticsModelCryptoHint, vpnStatisticsModel, model)) {
-        emit vpnStatisticsModelChanged();
-    }
+    storeModel(*this, _vpnStatisticsModelKey, _vpnStatisticsModelCryptoHint, vpnStatisticsModel, model);
+    emit vpnStatisticsModelChanged();
 }
 
 std::optional<BannerModel> SettingsManager::fetchBannerModel()
@@ -129,9 +126,8 @@ std::optional<BannerModel> SettingsManager::fetchBannerModel()
 
 void SettingsManager::storeBannerModel(std::optional<BannerModel> const& model)
 {
-    if (storeModel(*this, _bannerModelKey, _bannerModelCryptoHint, bannerModel, model)) {
-        emit bannerModelChanged();
-    }
+    storeModel(*this, _bannerModelKey, _bannerModelCryptoHint, bannerModel, model);
+    emit bannerModelChanged();
 }
 
 std::optional<AccountModel> SettingsManager::fetchAccountModel()
@@ -143,10 +139,9 @@ std::optional<AccountModel> SettingsManager::fetchAccountModel()
 // slot is dropped only after that signal, and availableConfigurationsListModelChanged announces it.
 void SettingsManager::storeAccountModel(std::optional<AccountModel> const& model)
 {
-    if (storeModel(*this, _accountModelKey, _accountModelCryptoHint, accountModel, model)) {
-        emit accountModelChanged();
-        invalidateAvailableConfigurations();
-    }
+    storeModel(*this, _accountModelKey, _accountModelCryptoHint, accountModel, model);
+    emit accountModelChanged();
+    invalidateAvailableConfigurations();
 }
 
 std::optional<ReviewStateModel> SettingsManager::fetchReviewStateModel()
@@ -158,9 +153,8 @@ std::optional<ReviewStateModel> SettingsManager::fetchReviewStateModel()
 
 void SettingsManager::storeReviewStateModel(std::optional<ReviewStateModel> const& model)
 {
-    if (storeModel(*this, _reviewStateModelKey, _reviewStateModelCryptoHint, reviewStateModel, model)) {
-        emit reviewStateModelChanged();
-    }
+    storeModel(*this, _reviewStateModelKey, _reviewStateModelCryptoHint, reviewStateModel, model);
+    emit reviewStateModelChanged();
 }
 
 std::optional<SettingsModel> SettingsManager::fetchSettingsModel()
@@ -171,9 +165,8 @@ std::optional<SettingsModel> SettingsManager::fetchSettingsModel()
 
 void SettingsManager::storeSettingsModel(std::optional<SettingsModel> const& model)
 {
-    if (storeModel(*this, _settingsModelKey, _settingsModelCryptoHint, settingsModel, model)) {
-        emit settingsModelChanged();
-    }
+    storeModel(*this, _settingsModelKey, _settingsModelCryptoHint, settingsModel, model);
+    emit settingsModelChanged();
 }
 
 std::optional<std::vector<ConfigurationModel>> SettingsManager::fetchConfigurationListModel()
@@ -184,10 +177,9 @@ std::optional<std::vector<ConfigurationModel>> SettingsManager::fetchConfigurati
 
 void SettingsManager::storeConfigurationListModel(std::optional<std::vector<ConfigurationModel>> const& models)
 {
-    if (storeModel(*this, _configurationsModelKey, _configurationsModelCryptoHint, configurationsModel, models)) {
-        emit configurationListModelChanged();
-        invalidateAvailableConfigurations();
-    }
+    storeModel(*this, _configurationsModelKey, _configurationsModelCryptoHint, configurationsModel, models);
+    emit configurationListModelChanged();
+    invalidateAvailableConfigurations();
 }
 
 std::optional<AvailableConfigurationsListModel> SettingsManager::fetchAvailableConfigurationsListModel()
@@ -217,9 +209,8 @@ std::optional<VPNRatingsListModel> SettingsManager::fetchVPNRatingsListModel()
 
 void SettingsManager::storeVPNRatingsListModel(std::optional<VPNRatingsListModel> const& model)
 {
-    if (storeModel(*this, _vpnRatingsListModelKey, _vpnRatingsListModelCryptoHint, vpnRatingsListModel, model)) {
-        emit vpnRatingsListModelChanged();
-    }
+    storeModel(*this, _vpnRatingsListModelKey, _vpnRatingsListModelCryptoHint, vpnRatingsListModel, model);
+    emit vpnRatingsListModelChanged();
 }
 
 std::optional<PlatformLinksListModel> SettingsManager::fetchPlatformLinksListModel()
@@ -230,10 +221,8 @@ std::optional<PlatformLinksListModel> SettingsManager::fetchPlatformLinksListMod
 
 void SettingsManager::storePlatformLinksListModel(std::optional<PlatformLinksListModel> const& model)
 {
-    if (storeModel(
-            *this, _platformLinksListModelKey, _platformLinksListModelCryptoHint, platformLinksListModel, model)) {
-        emit platformLinksListModelChanged();
-    }
+    storeModel(*this, _platformLinksListModelKey, _platformLinksListModelCryptoHint, platformLinksListModel, model);
+    emit platformLinksListModelChanged();
 }
 
 bool SettingsManager::hasKey(QString const& key) const

@@ -116,7 +116,8 @@ Cached fetchModel(SettingsManager& store, bool& loaded, char const* key, char co
 }
 
 // Writes the value, or removes the key for an absent value or an empty vector. Returns false only when
-// encryption failed: then the file and the cache keep what they held, so the caller announces nothing.
+// encryption failed: then the file and the cache keep what they held. The caller announces the store
+// either way, so listeners re-read the slot and find the value that was kept.
 template<typename Cached>
 bool storeModel(SettingsManager& store, char const* key, char const* hint, Cached& cache, Cached const& value)
 {

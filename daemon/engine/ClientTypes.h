@@ -2,6 +2,7 @@
 // a client library; the engine behind them drives the openvpn program.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -83,6 +84,9 @@ struct EngineSettings
 {
     std::string program; // absolute path of the openvpn program
     std::string runtimeDirectory; // parent of each session's private socket folder
+    // A program silent this long on its management channel, probes unanswered, has hung: the
+    // session is ended and reported as failed. Long enough for a slow name lookup, which blocks it.
+    std::chrono::milliseconds unresponsiveLimit { 15000 };
 
     static EngineSettings defaults();
 };

@@ -3,9 +3,11 @@
 #include "ChildProcess.h"
 #include "ManagementTranslator.h"
 #include "SecureWipe.h"
+#include "SessionFolders.h"
 #include "StopLatch.h"
 #include "TransportCounters.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -87,21 +89,19 @@ class SocketFolder
 public:
     ~SocketFolder()
     {
-        if (!socketPath_.empty()) {
-            unlink(socketPath_.c_str());
-        }
         if (!folder_.empty()) {
-            rmdir(folder_.c_str());
+            SessionFolders::remove(folder_);
         }
     }
 
     bool create(std::string const& runtimeDirectory, std::string& error)
     {
+        SessionFolders::retryFailed();
         if (mkdir(runtimeDirectory.c_str(), 0700) != 0 && errno != EEXIST) {
             error = systemError("runtime directory " + runtimeDirectory);
             return false;
         }
-        std::string pattern = runtimeDirectory + "/session-XXXXXX";
+        std::string pattern = SessionFolders::pattern(runtimeDirectory);
         if (mkdtemp(&pattern[0]) == nullptr) {
             error = systemError("session folder");
             return false;
@@ -157,19 +157,34 @@ public:
         }
         loop();
         child_.waitForExit();
+        // Failures return an error without DISCONNECTED, so the caller reports the error before the
+        // end of the session, as for a session that failed to start.
+        if (unresponsive_) {
+            return { true, setup_.settings.program + " stopped answering its management channel and was ended" };
+        }
         // A program that could not even reach its management socket, unasked, reported nothing.
         if (!managementConnected_ && !terminating_) {
-            int const exit = child_.exitStatus();
-            std::string const how = WIFEXITED(exit) ? "with code " + std::to_string(WEXITSTATUS(exit))
-                : WIFSIGNALED(exit)                 ? "by signal " + std::to_string(WTERMSIG(exit))
-                                                    : "";
-            return { true, setup_.settings.program + " ended " + how + " before it reached its management socket" };
+            return { true,
+                setup_.settings.program + " ended " + exitDescription() + " before it reached its management socket" };
+        }
+        // An end before the tunnel was up that nobody asked for and no reported error explains
+        // (the program was killed, or crashed) is a failed connect, not a plain disconnect.
+        if (!sessionUp_ && !endAsked_ && !errorReported_ && !stop_.requested()) {
+            return { true, setup_.settings.program + " ended " + exitDescription() + " before the session was up" };
         }
         emitEvent(ManagementTranslator::makeEvent("DISCONNECTED"));
         return status;
     }
 
 private:
+    std::string exitDescription() const
+    {
+        int const exit = child_.exitStatus();
+        return WIFEXITED(exit)  ? "with code " + std::to_string(WEXITSTATUS(exit))
+            : WIFSIGNALED(exit) ? "by signal " + std::to_string(WTERMSIG(exit))
+                                : std::string("unexpectedly");
+    }
+
     bool prepare(std::string& error)
     {
         if (!folder_.create(setup_.settings.runtimeDirectory, error)) {
@@ -230,7 +245,11 @@ private:
             = { "--config", "/dev/fd/3", "--nobind", "--auth-retry", "none", "--verb", "3", "--script-security", "1",
                   "--disable-dco", "--setenv", "IV_GUI_VER", setup_.guiVersion, "--management", folder_.socketPath(),
                   "unix", "--management-client", "--management-hold", "--management-query-passwords" };
-        return child_.start(setup_.settings.program, arguments, reader.get(), error);
+        if (!child_.start(setup_.settings.program, arguments, reader.get(), error)) {
+            return false;
+        }
+        lastHeard_ = Clock::now();
+        return true;
     }
 
     void loop()
@@ -273,6 +292,7 @@ private:
             if (exit == nullptr || (exit->revents & POLLIN)) {
                 child_.reapIfExited();
             }
+            watchResponsiveness();
             if (terminating_ && !killed_ && Clock::now() >= killDeadline_) {
                 // It ignored the request to end; the bound is what lets a stop always finish.
                 killed_ = true;
@@ -290,13 +310,50 @@ private:
     int pollTimeout() const
     {
         int timeout = child_.exitDescriptor() < 0 ? 100 : -1;
+        auto until = [&timeout](Clock::time_point when) {
+            auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count() + 1;
+            int const milliseconds = static_cast<int>(std::max<long long>(0, left));
+            timeout = timeout < 0 ? milliseconds : std::min(timeout, milliseconds);
+        };
         if (terminating_ && !killed_) {
-            auto const left
-                = std::chrono::duration_cast<std::chrono::milliseconds>(killDeadline_ - Clock::now()).count() + 1;
-            int const untilKill = static_cast<int>(std::max<long long>(0, left));
-            timeout = timeout < 0 ? untilKill : std::min(timeout, untilKill);
+            until(killDeadline_);
+        }
+        if (!terminating_) {
+            until(lastHeard_ + setup_.settings.unresponsiveLimit);
+            if (connection_.valid() && !probeSent_) {
+                until(lastHeard_ + probeAfter());
+            }
         }
         return timeout;
+    }
+
+    std::chrono::milliseconds probeAfter() const { return setup_.settings.unresponsiveLimit / 3; }
+
+    // The program reports its byte counts every second, but it may have nothing to say for a while
+    // (a slow handshake); a quiet spell gets a probe that any live program answers at once. One that
+    // stays silent (stopped, or stuck) would otherwise be shown as connected for ever.
+    void watchResponsiveness()
+    {
+        if (terminating_ || !child_.running()) {
+            return;
+        }
+        auto const now = Clock::now();
+        if (now >= lastHeard_ + setup_.settings.unresponsiveLimit) {
+            unresponsive_ = true;
+            onLog_(setup_.settings.program + " stopped answering its management channel; ending it");
+            // The channel is dead, so the request to end goes by signal, and a stopped program is
+            // let go on to act on it; the kill bound follows.
+            terminating_ = true;
+            killDeadline_ = now + std::chrono::milliseconds(ManagementSession::terminateGraceMilliseconds);
+            child_.signal(SIGTERM);
+            child_.signal(SIGCONT);
+            return;
+        }
+        if (connection_.valid() && !probeSent_ && now >= lastHeard_ + probeAfter()) {
+            probeSent_ = true;
+            queue("pid");
+            flush();
+        }
     }
 
     // Ends the child: politely over the socket when it is there, by signal otherwise; killed
@@ -305,6 +362,7 @@ private:
     {
         if (askedByUser) {
             translator_.stopRequested();
+            endAsked_ = true;
         }
         if (terminating_) {
             return;
@@ -335,6 +393,7 @@ private:
         connection_.reset(peer.release());
         listener_.reset();
         managementConnected_ = true;
+        heard();
         if (terminating_) {
             queue("signal SIGTERM");
         } else {
@@ -364,6 +423,7 @@ private:
                 }
                 return;
             }
+            heard();
             incoming_.append(buffer, static_cast<std::size_t>(received));
             std::size_t lineEnd;
             while ((lineEnd = incoming_.find('\n')) != std::string::npos) {
@@ -413,6 +473,7 @@ private:
                 }
                 break;
             case ManagementAction::Kind::Stop:
+                endAsked_ = true;
                 terminate(false);
                 translator_.stopRequested();
                 break;
@@ -432,7 +493,15 @@ private:
         if ((event.name == "CONNECTED" || event.name == "RECONNECTING") && (stop_.requested() || terminating_)) {
             return;
         }
+        sessionUp_ = sessionUp_ || event.name == "CONNECTED";
+        errorReported_ = errorReported_ || event.error || event.fatal;
         onEvent_(event);
+    }
+
+    void heard()
+    {
+        lastHeard_ = Clock::now();
+        probeSent_ = false;
     }
 
     void sendCredentials()
@@ -487,6 +556,12 @@ private:
     bool terminating_ = false;
     bool killed_ = false;
     Clock::time_point killDeadline_;
+    Clock::time_point lastHeard_;
+    bool probeSent_ = false;
+    bool unresponsive_ = false;
+    bool endAsked_ = false; // by the user, or by the session itself after a reported error
+    bool sessionUp_ = false;
+    bool errorReported_ = false;
 };
 
 } // namespace

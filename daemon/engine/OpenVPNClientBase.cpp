@@ -51,6 +51,7 @@ public:
     bool evaluated = false;
     std::string profile;
     std::vector<ProfileRemote> remotes;
+    std::vector<std::string> droppedDirectives;
     std::string guiVersion;
     bool infoEvents = false;
     std::string username;
@@ -99,6 +100,7 @@ EvalConfig OpenVPNClientBase::eval_config(Config const& config)
     state_->evaluated = true;
     state_->profile = std::move(validated.profile);
     state_->remotes = std::move(validated.remotes);
+    state_->droppedDirectives = std::move(validated.droppedDirectives);
     state_->guiVersion = config.guiVersion;
     state_->infoEvents = config.info;
     return result;
@@ -120,6 +122,7 @@ Status OpenVPNClientBase::provide_creds(ProvideCreds const& creds)
 Status OpenVPNClientBase::connect()
 {
     SessionSetup setup;
+    std::vector<std::string> dropped;
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
         if (!state_->evaluated) {
@@ -132,6 +135,11 @@ Status OpenVPNClientBase::connect()
         setup.infoEvents = state_->infoEvents;
         setup.username = state_->username;
         setup.password = state_->password;
+        dropped = state_->droppedDirectives;
+    }
+    // The name only: a value may be secret.
+    for (auto const& name : dropped) {
+        log(LogInfo { "Profile option dropped: " + name });
     }
     ManagementSession session(
         setup, state_->stop, state_->counters, [this](Event const& ev) { event(ev); },

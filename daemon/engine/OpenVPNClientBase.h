@@ -28,7 +28,10 @@ public:
     EvalConfig eval_config(Config const& config);
     // Keeps the credentials in memory for the next connect(); refuses CR, LF, NUL and over-long values.
     Status provide_creds(ProvideCreds const& creds);
-    // Runs the whole session on the caller's thread; every callback arrives on this thread.
+    // Runs the whole session on the caller's thread; every callback arrives on this thread. A
+    // session that ends normally or after a reported error ends with one DISCONNECTED event; a
+    // failure (the program could not start, ended unasked before the tunnel was up, or stopped
+    // answering) returns an error status instead, with no DISCONNECTED.
     Status connect();
     // Any thread, any time, also from inside a callback; never blocks, idempotent, latched.
     void stop();

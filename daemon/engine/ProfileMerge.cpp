@@ -33,10 +33,11 @@ std::string ProfileMerge::merge(std::string const& profile)
         }
         std::string const line
             = profile.substr(position, end == std::string::npos ? std::string::npos : end - position);
-        std::vector<std::string> const tokens = ProfileTokenizer::split(line);
-        // "ca file" and the like would make root read a file; only the inline blocks are merged.
-        if (tokens.size() >= 2 && namesFile(tokens.front())) {
-            throw ProfileMergeError("line " + std::to_string(lineNumber) + ": " + tokens.front() + " names a file");
+        // "ca file" and the like would make root read a file; only the inline blocks are merged. A
+        // line the program could not read is left to the validator, which refuses it.
+        auto const tokens = ProfileTokenizer::split(line);
+        if (tokens && tokens->size() >= 2 && namesFile(tokens->front())) {
+            throw ProfileMergeError("line " + std::to_string(lineNumber) + ": " + tokens->front() + " names a file");
         }
         if (end == std::string::npos) {
             break;

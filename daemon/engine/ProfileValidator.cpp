@@ -1,11 +1,10 @@
 #include "ProfileValidator.h"
 
+#include "ProfileDirectiveTable.h"
 #include "ProfileTokenizer.h"
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
-#include <map>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -18,252 +17,9 @@ using Words = std::vector<std::string>;
 
 // The openvpn program reads profile lines of at most 254 bytes before the line feed.
 constexpr std::size_t programLineLimit = 255;
-using ArgumentCheck = std::function<bool(Words const& arguments)>;
 
-bool isSafeWord(std::string const& word)
-{
-    if (word.empty() || word.size() > 256) {
-        return false;
-    }
-    return std::none_of(word.begin(), word.end(), [](char c) {
-        auto const byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7f;
-    });
-}
-
-bool isNumber(std::string const& word)
-{
-    return !word.empty() && word.size() <= 10
-        && std::all_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
-bool isPort(std::string const& word)
-{
-    return isNumber(word) && std::stol(word) >= 1 && std::stol(word) <= 65535;
-}
-
-bool isClientProtocol(std::string const& word)
-{
-    static std::set<std::string> const protocols
-        = { "udp", "udp4", "udp6", "tcp", "tcp4", "tcp6", "tcp-client", "tcp4-client", "tcp6-client" };
-    return protocols.count(word) > 0;
-}
-
-bool isHost(std::string const& word)
-{
-    return !word.empty() && word.size() <= 253 && word.front() != '-'
-        && std::all_of(word.begin(), word.end(), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '_';
-           });
-}
-
-bool isNetwork(std::string const& word)
-{
-    auto const slash = word.find('/');
-    return slash == std::string::npos ? isHost(word)
-                                      : isHost(word.substr(0, slash)) && isNumber(word.substr(slash + 1));
-}
-
-bool isName(std::string const& word)
-{
-    return !word.empty() && word.size() <= 1024 && std::all_of(word.begin(), word.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '+' || c == '.'
-            || c == '@';
-    });
-}
-
-ArgumentCheck none()
-{
-    return [](Words const& arguments) { return arguments.empty(); };
-}
-
-ArgumentCheck countOf(std::size_t minimum, std::size_t maximum, std::function<bool(std::string const&)> word)
-{
-    return [=](Words const& arguments) {
-        return arguments.size() >= minimum && arguments.size() <= maximum
-            && std::all_of(arguments.begin(), arguments.end(), word);
-    };
-}
-
-ArgumentCheck numbers(std::size_t minimum, std::size_t maximum)
-{
-    return countOf(minimum, maximum, isNumber);
-}
-
-ArgumentCheck words(std::size_t minimum, std::size_t maximum)
-{
-    return countOf(minimum, maximum, isSafeWord);
-}
-
-ArgumentCheck oneOf(std::size_t minimum, std::size_t maximum, std::set<std::string> values)
-{
-    return countOf(minimum, maximum, [values](std::string const& word) { return values.count(word) > 0; });
-}
-
-enum class Keep
-{
-    Yes,
-    Drop
-};
-
-struct Rule
-{
-    ArgumentCheck check;
-    Keep keep = Keep::Yes;
-};
-
-std::map<std::string, Rule> const& connectionRules()
-{
-    static std::map<std::string, Rule> const rules = {
-        { "remote", { [](Words const& a) {
-             return !a.empty() && a.size() <= 3 && isHost(a[0]) && (a.size() < 2 || isPort(a[1]))
-                 && (a.size() < 3 || isClientProtocol(a[2]));
-         } } },
-        { "proto", { countOf(1, 1, isClientProtocol) } },
-        { "port", { countOf(1, 1, isPort) } },
-        { "rport", { countOf(1, 1, isPort) } },
-        { "connect-retry", { numbers(1, 2) } },
-        { "connect-timeout", { numbers(1, 1) } },
-        { "nobind", { none() } },
-        { "float", { none() } },
-        { "explicit-exit-notify", { numbers(0, 1) } },
-        // The third word may only pick the authentication method: a file there would be read as root.
-        { "http-proxy", { [](Words const& a) {
-             return (a.size() == 2 || a.size() == 3) && isHost(a[0]) && isPort(a[1])
-                 && (a.size() == 2 || a[2] == "auto" || a[2] == "auto-nct");
-         } } },
-        { "http-proxy-option", { [](Words const& a) {
-             static std::set<std::string> const kinds = { "VERSION", "AGENT", "CUSTOM-HEADER" };
-             return !a.empty() && a.size() <= 3 && kinds.count(a[0]) > 0 && std::all_of(a.begin(), a.end(), isSafeWord);
-         } } },
-        { "socks-proxy", { [](Words const& a) {
-             return (a.size() == 1 || a.size() == 2) && isHost(a[0]) && (a.size() == 1 || isPort(a[1]));
-         } } },
-        { "link-mtu", { numbers(1, 1) } },
-        { "tun-mtu", { numbers(1, 1) } },
-        { "tun-mtu-extra", { numbers(1, 1) } },
-        { "mssfix", { [](Words const& a) {
-             return a.size() <= 2 && (a.empty() || isNumber(a[0]))
-                 && (a.size() < 2 || a[1] == "mtu" || a[1] == "fixed");
-         } } },
-    };
-    return rules;
-}
-
-std::map<std::string, Rule> const& profileRules()
-{
-    static std::map<std::string, Rule> const rules = [] {
-        std::map<std::string, Rule> r = connectionRules();
-        auto const versions = std::set<std::string> { "1.0", "1.1", "1.2", "1.3" };
-        auto const redirectFlags = std::set<std::string> { "local", "autolocal", "def1", "bypass-dhcp", "bypass-dns",
-            "block-local", "ipv6", "!ipv4" };
-        r.insert({
-            // session
-            { "client", { none() } },
-            { "tls-client", { none() } },
-            { "pull", { none() } },
-            { "dev", { [](Words const& a) {
-                 return a.size() == 1 && a[0].compare(0, 3, "tun") == 0
-                     && (a[0].size() == 3 || isNumber(a[0].substr(3)));
-             } } },
-            { "dev-type", { oneOf(1, 1, { "tun" }) } },
-            { "persist-key", { none() } },
-            { "persist-tun", { none() } },
-            { "resolv-retry", { countOf(1, 1, [](std::string const& w) { return w == "infinite" || isNumber(w); }) } },
-            { "remote-random", { none() } },
-            { "remote-random-hostname", { none() } },
-            { "server-poll-timeout", { numbers(1, 1) } },
-            { "keepalive", { numbers(2, 2) } },
-            { "ping", { numbers(1, 1) } },
-            { "ping-restart", { numbers(1, 1) } },
-            { "inactive", { numbers(1, 2) } },
-            { "hand-window", { numbers(1, 1) } },
-            { "tran-window", { numbers(1, 1) } },
-            { "tls-timeout", { numbers(1, 1) } },
-            { "reneg-sec", { numbers(1, 2) } },
-            { "reneg-bytes", { numbers(1, 1) } },
-            { "reneg-pkts", { numbers(1, 1) } },
-            // The session forces its own retry policy on the command line.
-            { "auth-retry", { oneOf(1, 1, { "none", "nointeract", "interact" }), Keep::Drop } },
-            { "auth-nocache", { none() } },
-            { "push-peer-info", { none() } },
-            // Without an argument the credentials are asked over the management socket.
-            { "auth-user-pass", { none() } },
-            // crypto
-            { "key-direction", { oneOf(1, 1, { "0", "1" }) } },
-            { "cipher", { countOf(1, 1, isName) } },
-            { "data-ciphers", { countOf(1, 1, isName) } },
-            { "data-ciphers-fallback", { countOf(1, 1, isName) } },
-            { "ncp-ciphers", { countOf(1, 1, isName) } },
-            // The program no longer knows this switch; negotiation cannot be turned off any more.
-            { "ncp-disable", { none(), Keep::Drop } },
-            { "auth", { countOf(1, 1, isName) } },
-            { "tls-version-min", { [versions](Words const& a) {
-                 return (a.size() == 1 || (a.size() == 2 && a[1] == "or-highest")) && versions.count(a[0]) > 0;
-             } } },
-            { "tls-version-max", { oneOf(1, 1, versions) } },
-            { "tls-cipher", { countOf(1, 1, isName) } },
-            { "tls-ciphersuites", { countOf(1, 1, isName) } },
-            { "tls-groups", { countOf(1, 1, isName) } },
-            { "tls-cert-profile", { oneOf(1, 1, { "insecure", "legacy", "preferred", "suiteb" }) } },
-            { "remote-cert-tls", { oneOf(1, 1, { "server" }) } },
-            { "remote-cert-ku", { countOf(0, 8, isName) } },
-            { "remote-cert-eku", { words(1, 1) } },
-            { "ns-cert-type", { oneOf(1, 1, { "server" }) } },
-            { "verify-x509-name", { [](Words const& a) {
-                 static std::set<std::string> const kinds = { "name", "name-prefix", "subject" };
-                 return (a.size() == 1 || a.size() == 2) && isSafeWord(a[0]) && (a.size() == 1 || kinds.count(a[1]));
-             } } },
-            { "peer-fingerprint", { countOf(1, 1, isName) } },
-            { "replay-window", { numbers(1, 2) } },
-            { "mute-replay-warnings", { none() } },
-            // link
-            { "comp-lzo", { oneOf(0, 1, { "yes", "no", "adaptive" }) } },
-            { "compress", { oneOf(0, 1, { "lzo", "lz4", "lz4-v2", "stub", "stub-v2", "migrate" }) } },
-            { "allow-compression", { oneOf(1, 1, { "yes", "no", "asym" }) } },
-            { "mtu-disc", { oneOf(1, 1, { "no", "maybe", "yes" }) } },
-            { "sndbuf", { numbers(1, 1) } },
-            { "rcvbuf", { numbers(1, 1) } },
-            { "fast-io", { none() } },
-            { "txqueuelen", { numbers(1, 1) } },
-            // routes
-            { "route", { countOf(1, 4, isHost) } },
-            { "route-ipv6", { countOf(1, 3, isNetwork) } },
-            { "route-gateway", { countOf(1, 1, isHost) } },
-            { "route-metric", { numbers(1, 1) } },
-            { "route-delay", { numbers(0, 2) } },
-            { "redirect-gateway", { oneOf(0, 8, redirectFlags) } },
-            { "redirect-private", { oneOf(0, 8, redirectFlags) } },
-            { "route-nopull", { none() } },
-            { "pull-filter", { [](Words const& a) {
-                 return a.size() == 2 && (a[0] == "ignore" || a[0] == "reject") && isSafeWord(a[1]);
-             } } },
-            { "block-ipv6", { none() } },
-            { "topology", { oneOf(1, 1, { "net30", "p2p", "subnet" }) } },
-            { "allow-pull-fqdn", { none() } },
-            { "dhcp-option", { words(1, 2) } },
-            // Proxy retries are ordinary connection retries in this program.
-            { "http-proxy-retry", { none(), Keep::Drop } },
-            // Informational profile variables: nothing in the session reads them.
-            { "setenv",
-                { [](Words const& a) {
-                     static std::set<std::string> const known = { "FRIENDLY_NAME", "CLIENT_CERT", "GENERIC_CONFIG",
-                         "PUSH_PEER_INFO", "SERVER", "ALLOW_PASSWORD_SAVE", "USERNAME" };
-                     return a.size() == 2 && (known.count(a[0]) > 0 || a[0].compare(0, 3, "UV_") == 0)
-                         && isSafeWord(a[1]);
-                 },
-                    Keep::Drop } },
-            // Logging is set by the session.
-            { "verb", { numbers(1, 1), Keep::Drop } },
-            { "mute", { numbers(1, 1), Keep::Drop } },
-        });
-        return r;
-    }();
-    return rules;
-}
-
-std::set<std::string> const inlineBlocks
-    = { "ca", "cert", "key", "extra-certs", "tls-auth", "tls-crypt", "tls-crypt-v2", "crl-verify" };
+// The program skips a UTF-8 byte order mark at the start of the profile.
+std::string const byteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlockTag(std::string const& line, std::string& name, bool& closing)
 {
@@ -275,14 +31,30 @@ bool isBlockTag(std::string const& line, std::string& name, bool& closing)
     return !name.empty();
 }
 
-std::string trim(std::string const& text)
+// Block content is written one trimmed line at a time, and may hold any text but control
+// characters: PEM and base64, hex keys, their header and "-----" lines, comments, and the text dump
+// some generators put before a certificate. A line that starts with '<' could close the block in the
+// program, which skips every blank before it looks for the tag.
+bool isBlockContent(std::string const& text)
 {
-    auto const first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return std::string();
+    return (text.empty() || text.front() != '<') && std::none_of(text.begin(), text.end(), [](char c) {
+        auto const byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+// What a refused line is named by: its first word when that looks like a directive's name.
+std::string lineName(std::string const& text)
+{
+    std::size_t end = 0;
+    while (end < text.size() && !ProfileTokenizer::isBlank(text[end])) {
+        ++end;
     }
-    auto const last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
+    std::string const first = text.substr(0, end);
+    bool const plain = !first.empty() && first.size() <= 64 && std::all_of(first.begin(), first.end(), [](char c) {
+        return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '-';
+    });
+    return plain ? first : "profile";
 }
 
 class Checker
@@ -295,7 +67,8 @@ public:
 
     ValidatedProfile run(std::string const& merged)
     {
-        std::istringstream input(merged);
+        std::istringstream input(
+            merged.compare(0, byteOrderMark.size(), byteOrderMark) == 0 ? merged.substr(byteOrderMark.size()) : merged);
         std::string line;
         while (std::getline(input, line)) {
             if (!result_.offendingDirective.empty()) {
@@ -304,18 +77,18 @@ public:
             if (line.find('\0') != std::string::npos) {
                 return fail("profile");
             }
-            std::string const text = trim(line);
+            std::string const text = ProfileTokenizer::trim(line);
             std::string name;
             bool closing = false;
             if (!block_.empty()) {
-                continueBlock(text, line);
+                continueBlock(text);
                 continue;
             }
             if (isBlockTag(text, name, closing)) {
                 openBlock(name, closing);
                 continue;
             }
-            directive(ProfileTokenizer::split(text), body_);
+            directive(text, body_);
         }
         if (!result_.offendingDirective.empty()) {
             return result_;
@@ -333,7 +106,7 @@ public:
             head += "client\n";
         }
         if (!hasDev_) {
-            head += "dev tun\n";
+            head += "dev \"tun\"\n";
         }
         result_.valid = true;
         result_.profile = head + body_;
@@ -343,27 +116,68 @@ public:
 private:
     ValidatedProfile fail(std::string const& directive)
     {
+        // Only a plain name is reported: what stands first on a garbled line may be anything.
         if (result_.offendingDirective.empty()) {
-            result_.offendingDirective = directive;
+            result_.offendingDirective = lineName(directive);
         }
         result_.valid = false;
         result_.profile.clear();
         result_.remotes.clear();
+        result_.droppedDirectives.clear();
         return result_;
     }
 
-    void directive(Words words, std::string& out, bool inConnection = false)
+    void noteDropped(std::string const& name)
     {
+        auto& dropped = result_.droppedDirectives;
+        if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) {
+            dropped.push_back(name);
+        }
+    }
+
+    void directive(std::string const& text, std::string& out, bool inConnection = false)
+    {
+        auto split = ProfileTokenizer::split(text);
+        if (!split) {
+            fail(lineName(text)); // the program would refuse the line
+            return;
+        }
+        Words words = std::move(*split);
         if (words.empty()) {
             return;
         }
-        std::string const name = words.front();
+        std::string name = words.front();
         words.erase(words.begin());
-        auto const& rules = inConnection ? connectionRules() : profileRules();
-        auto const rule = rules.find(name);
-        if (rule == rules.end() || !rule->second.check(words)) {
+        // "setenv opt <option> ..." is the program's way to run an option it may not know.
+        // A connection block may not hold "setenv", so there it stays itself and is refused.
+        bool const wrapped = !inConnection && name == "setenv" && words.size() >= 2 && words.front() == "opt";
+        if (wrapped) {
+            name = words[1];
+            words.erase(words.begin(), words.begin() + 2);
+        }
+        DirectiveRule const* rule = ProfileDirectiveTable::find(name);
+        if (!rule) {
+            // An option the program does not know is refused, unless the profile lets it be ignored.
+            if (wrapped || ignorable_.count(name) > 0) {
+                noteDropped(name);
+            } else {
+                fail(name);
+            }
+            return;
+        }
+        if (rule->kind == DirectiveClass::Refuse || (inConnection && !rule->inConnection) || !rule->accepts(words)) {
             fail(name);
             return;
+        }
+        if (name == "ignore-unknown-option") {
+            for (auto const& option : words) {
+                DirectiveRule const* named = ProfileDirectiveTable::find(option);
+                if (named && named->kind == DirectiveClass::Refuse) {
+                    fail(option);
+                    return;
+                }
+                ignorable_.insert(option);
+            }
         }
         if (name == "remote") {
             hasRemote_ = true;
@@ -382,7 +196,8 @@ private:
         } else if (name == "explicit-exit-notify" && !words.empty() && std::stol(words[0]) > 2) {
             words[0] = "2"; // each notification delays the end of the session by a second
         }
-        if (rule->second.keep == Keep::Drop) {
+        if (rule->kind == DirectiveClass::Drop) {
+            noteDropped(name);
             return;
         }
         std::string line = name;
@@ -399,7 +214,8 @@ private:
 
     void openBlock(std::string const& name, bool closing)
     {
-        if (closing || (name != "connection" && inlineBlocks.count(name) == 0)) {
+        DirectiveRule const* rule = ProfileDirectiveTable::find(name);
+        if (closing || (name != "connection" && !(rule && rule->inlineBlock))) {
             fail(name);
             return;
         }
@@ -410,7 +226,7 @@ private:
         blockRemotes_.clear();
     }
 
-    void continueBlock(std::string const& text, std::string const& line)
+    void continueBlock(std::string const& text)
     {
         std::string name;
         bool closing = false;
@@ -423,22 +239,15 @@ private:
             return;
         }
         if (block_ == "connection") {
-            directive(ProfileTokenizer::split(text), blockText_, true);
+            directive(text, blockText_, true);
             return;
         }
-        if (!text.empty() && text.front() == '<') {
+        // Written trimmed, so the program reads each line exactly as it was checked here.
+        if (!isBlockContent(text) || text.size() >= programLineLimit) {
             fail(block_);
             return;
         }
-        std::string content = line;
-        if (!content.empty() && content.back() == '\r') {
-            content.pop_back();
-        }
-        if (content.size() >= programLineLimit) {
-            fail(block_);
-            return;
-        }
-        blockText_ += content + '\n';
+        blockText_ += text + '\n';
     }
 
     void closeBlock()
@@ -480,6 +289,7 @@ private:
     bool hasRemote_ = false;
     bool hasClient_ = false;
     bool hasDev_ = false;
+    std::set<std::string> ignorable_; // unknown options the profile lets the program ignore
 };
 
 } // namespace

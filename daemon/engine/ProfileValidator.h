@@ -1,7 +1,8 @@
-// Checks a merged profile against the directives a client session needs and writes the
-// sanitised profile the openvpn program reads. The program runs as root, and many of its
-// directives run scripts, load code, touch files, open listeners or detach; anything not on
-// the allow-list is refused, so a new or unknown directive fails closed.
+// Checks a merged profile against the option table (ProfileDirectiveTable) and writes the
+// sanitised profile the openvpn program reads: passed options re-quoted word by word, dropped ones
+// left out and named, inline blocks trimmed line by line. The program runs as root, and many of
+// its options run scripts, load code, touch files, open listeners or detach; a refused or unknown
+// option fails the whole profile.
 #pragma once
 
 #include "ProfileRemote.h"
@@ -18,6 +19,7 @@ struct ValidatedProfile
     std::string profile; // every word re-quoted, so the program reads exactly what was checked
     bool wantsCredentials = false; // the profile asks for a user name and password
     std::vector<ProfileRemote> remotes; // every "remote", in profile order
+    std::vector<std::string> droppedDirectives; // names of what was accepted but left out, each once
 };
 
 class ProfileValidator

@@ -101,7 +101,8 @@ TEST_F(ClientEndpointTest, EveryCommandReachesTheService)
     client.sendLogout();
     client.sendEnableVPNKillSwitch();
     client.sendDisableVPNKillSwitch();
-    ASSERT_TRUE(waitFor([&] { return disables.count() == 1; }));
+    // The service's last signal and the client's second greeting travel apart: wait for both.
+    ASSERT_TRUE(waitFor([&] { return disables.count() == 1 && ready.count() == 2; }));
 
     ASSERT_EQ(connects.count(), 2);
     EXPECT_EQ(connects.at(0), (QVariantList { "u1", "Paris", "client\n", "alice", "secret" }));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -72,6 +73,34 @@ TEST_F(DaemonEndpointTest, SecondClientIsForbiddenAndTheFirstStaysServed)
     ASSERT_TRUE(waitFor([&] { return disconnected.count() == 1; }));
     auto third = admittedClient();
     EXPECT_FALSE(third->closed);
+}
+
+TEST_F(DaemonEndpointTest, AClientThatHungUpYieldsToTheNextOneAtOnce)
+{
+    DaemonEndpoint endpoint(suffix);
+    QSignalSpy connected(&endpoint, &DaemonEndpoint::clientConnected);
+    QSignalSpy disconnected(&endpoint, &DaemonEndpoint::clientDisconnected);
+    auto* const server = endpoint.findChild<QLocalServer*>();
+    ASSERT_NE(server, nullptr);
+    auto client = admittedClient();
+    int const rounds = 5;
+    for (int round = 0; round < rounds; ++round) {
+        // The next connection is taken before the event loop has seen the end of the last one.
+        client->socket.abort();
+        client = std::make_unique<MessageClient>(socketPath(suffix));
+        // Accepts and announces it here; the endpoint takes it at once, so none stays pending.
+        server->waitForNewConnection(5000);
+        ASSERT_TRUE(client->waitForMessages(1));
+        EXPECT_EQ(client->words(), QStringList { "READY" }) << "round " << round;
+    }
+    EXPECT_EQ(connected.count(), rounds + 1);
+    EXPECT_EQ(disconnected.count(), rounds);
+
+    // The last one is served, and its own end is reported once.
+    client->send(command("VPN_LOGIN"));
+    ASSERT_TRUE(client->waitForMessages(2));
+    client->socket.disconnectFromServer();
+    ASSERT_TRUE(waitFor([&] { return disconnected.count() == rounds + 1; }));
 }
 
 TEST_F(DaemonEndpointTest, EveryCommandReachesItsSignal)
@@ -255,6 +284,8 @@ TEST_F(DaemonEndpointTest, ReclaimsATakenPath)
                 QFile::link(outside.path(), path + "/a/link");
             } },
         { "link to a directory", [&](QString const& path) { QFile::link(outside.path(), path); } },
+        { "directory tree deeper than the removal goes",
+            [](QString const& path) { QDir().mkpath(path + QString("/d").repeated(40)); } },
         { "socket nobody listens on",
             [](QString const& path) {
                 QLocalServer stale;
@@ -282,7 +313,41 @@ TEST_F(DaemonEndpointTest, ReclaimsATakenPath)
         EXPECT_TRUE(QFile::exists(precious.fileName())) << row.label;
         QDir(path).removeRecursively();
         QFile::remove(path);
+        // What could not be removed was moved aside next to the path.
+        QFileInfo const info(path);
+        for (QString const& aside :
+            info.dir().entryList({ info.fileName() + ".taken-*" }, QDir::AllEntries | QDir::System)) {
+            QDir(info.dir().filePath(aside)).removeRecursively();
+        }
     }
+}
+
+// A client's words reach the log on one line each, escaped and cut: no forged line, no endless one.
+TEST_F(DaemonEndpointTest, OutsideTextIsLoggedEscapedAndCut)
+{
+    DaemonEndpoint endpoint(suffix);
+    QSignalSpy unknowns(&endpoint, &DaemonEndpoint::unknownReceived);
+    QSignalSpy connects(&endpoint, &DaemonEndpoint::connectReceived);
+    auto client = admittedClient();
+    QString const forged = QStringLiteral("PING-%1\n00:00:00 [DAEMON] Peer uid 0, pid 1\n").arg(suffix);
+    client->send(command(forged + QString(100000, QLatin1Char('x'))));
+    OpenVPNConfigurationModel const record(
+        (forged + QString(5000, QLatin1Char('u'))).toStdString(), "Paris", "client\n", std::nullopt, std::nullopt);
+    client->send(
+        command(ClientEndpoint::commandConnect, { { ClientEndpoint::commandConfigurationKey, record.serialize() } }));
+    ASSERT_TRUE(waitFor([&] { return unknowns.count() == 1 && connects.count() == 1; }));
+
+    QString const escaped = QStringLiteral("PING-%1\\n00:00:00 [DAEMON] Peer uid 0, pid 1\\n").arg(suffix);
+    int found = 0;
+    for (QString const& line : logLines()) {
+        EXPECT_FALSE(line.startsWith(QStringLiteral("00:00:00 [DAEMON] Peer uid 0"))) << qPrintable(line);
+        if (line.contains(escaped)) {
+            ++found;
+            EXPECT_LT(line.size(), 400) << qPrintable(line.left(400));
+            EXPECT_TRUE(line.contains(QStringLiteral("... (cut, "))) << qPrintable(line.left(400));
+        }
+    }
+    EXPECT_EQ(found, 2);
 }
 
 // A hostile local client: nothing but its well-formed frames may come through, in order, and the

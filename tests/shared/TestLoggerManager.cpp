@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +110,53 @@ TEST_F(LoggerManagerTest, WritesFormattedLinesToTodaysFile)
                          "12:34:56 [SYS] ")
         + separator + QStringLiteral("\n\n\n");
     EXPECT_EQ(readAll(logPath(QStringLiteral("lumatreld.2024-03-01.log"))), expected);
+}
+
+// Text from outside can neither start a line of its own nor grow one without bound.
+TEST_F(LoggerManagerTest, ControlCharactersAreEscapedAndOutsideValuesCut)
+{
+    LoggerManager logger;
+    logger.logDebug(QStringLiteral("DAEMON"),
+        QStringLiteral("Unknown command x\n12:00:00 [DAEMON] Peer uid 0\r\x1b[2J\u2028\tend"));
+    logger.logDebug(QStringLiteral("DAEMON"), LoggerManager::outsideValue(QString(300, QLatin1Char('u'))));
+    logger.logDebug(QStringLiteral("DAEMON"), LoggerManager::outsideValue(QStringLiteral("a\nb"), 2));
+
+    const QStringList lines = readAll(logPath(QStringLiteral("lumatreld.2024-03-01.log"))).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines.at(1),
+        QStringLiteral(
+            "12:34:56 [DAEMON] Unknown command x\\n12:00:00 [DAEMON] Peer uid 0\\r\\x{1b}[2J\\x{2028}\tend"));
+    EXPECT_EQ(lines.at(2),
+        QStringLiteral("12:34:56 [DAEMON] ") + QString(256, QLatin1Char('u'))
+            + QStringLiteral("... (cut, 300 characters in all)"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("12:34:56 [DAEMON] a\\n... (cut, 3 characters in all)"));
+}
+
+// The service's logs name its users' connections: only root may read them.
+TEST_F(LoggerManagerTest, PrivateFilesAreCreatedForTheOwnerOnly)
+{
+    const QString older = logPath(QStringLiteral("lumatreld.2024-03-01.log"));
+    for (const bool existing : { false, true }) {
+        SCOPED_TRACE(existing ? "an older file" : "a new folder and file");
+        QDir(logFolder).removeRecursively();
+        if (existing) {
+            makeFile(older, QDate(2024, 3, 1));
+            ASSERT_TRUE(QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        }
+        LoggerManager::privateFiles = true;
+        {
+            LoggerManager logger;
+            logger.logDebug(QStringLiteral("DAEMON"), QStringLiteral("x"));
+            QFile::remove(older);
+            logger.logDebug(QStringLiteral("DAEMON"), QStringLiteral("recreated"));
+        }
+        LoggerManager::privateFiles = false;
+        struct stat status = {};
+        ASSERT_EQ(::stat(QFile::encodeName(logFolder).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, existing ? 0755u : 0700u);
+        ASSERT_EQ(::stat(QFile::encodeName(older).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
 }
 
 TEST_F(LoggerManagerTest, ExtendsAnExistingFile)

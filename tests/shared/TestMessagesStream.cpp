@@ -2,6 +2,8 @@
 #include "LumatrelBuildSettings.h"
 #include "MessagesStream.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
@@ -9,8 +11,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -318,6 +324,36 @@ TEST_F(MessagesStreamSocketTest, ThePeerClosingGivesClosedNotFailed)
     serverStream->socketError(QLocalSocket::UnknownSocketError);
     serverStream->send(sample);
     EXPECT_EQ(failed.count(), 0);
+}
+
+// A peer that keeps asking and never reads: its replies pile up only to a bound, then it is cut off.
+TEST_F(MessagesStreamSocketTest, APeerThatNeverReadsIsCutOffOnceItsRepliesPileUp)
+{
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(server.waitForNewConnection(5000));
+    QLocalSocket* socket = server.nextPendingConnection();
+    ASSERT_NE(socket, nullptr);
+    MessagesStream stream(socket);
+    QSignalSpy closed(&stream, &MessagesStream::closed);
+    QSignalSpy failed(&stream, &MessagesStream::failed);
+
+    const QVariantMap reply { { QStringLiteral("notification"), QStringLiteral("VPN_MESSAGE") },
+        { QStringLiteral("message"), QString(64 * 1024, QLatin1Char('x')) } };
+    const qint64 frameBytes = MessagesStream::serialize(reply).size();
+    int sent = 0;
+    for (; sent < 200 && closed.isEmpty(); ++sent) {
+        stream.send(reply);
+        EXPECT_LE(socket->bytesToWrite(), MessagesStream::maxPendingOutputBytes + frameBytes);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(closed.count() == 1 || closed.wait(5000));
+    EXPECT_LT(sent, 200);
+    EXPECT_EQ(failed.count(), 0);
+    ::close(silent);
 }
 
 TEST_F(MessagesStreamSocketTest, AnErrorOnAConnectedSocketGivesFailedWithItsText)

@@ -1,7 +1,8 @@
 #pragma once
 
-// A fixture for the tests of the backend requests: the stand-in for both backend hosts on loopback,
-// the request addresses pointed at it, a network manager and a settings store in a temporary folder.
+// A fixture for the tests of the backend requests: the suite's stand-in for both backend hosts on
+// loopback, emptied before each test, the request addresses pointed at it, a network manager and a settings store in a
+// temporary folder.
 
 #include "ApiTestSupport.h"
 #include "BackendUrls.h"
@@ -13,12 +14,12 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-class StandinRequestFixture : public ::testing::Test
+class StandinRequestFixture : public StandinFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(standin.isRunning());
+        StandinFixture::SetUp();
         BackendUrls::setBasesForTesting(standin.apiBase, standin.serviceBase);
     }
 
@@ -32,7 +33,6 @@ protected:
         return standin.script(host, path, { StandinAccountService::json(200, QJsonDocument::fromJson(json).object()) });
     }
 
-    StandinAccountService standin;
     NetworkManager manager;
     ApiTestSupport::TemporaryStore settings;
 };

@@ -9,10 +9,12 @@
 #include "StandinAccountService.h"
 #include "StoreTestSupport.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -387,5 +389,30 @@ TEST_F(BaseAccountRequestTest, ExpiryDatesAreUtcAndCountsNeverNegative)
             << QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
         EXPECT_EQ(statistics ? statistics->data : std::nullopt, row.data)
             << QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
+    }
+}
+
+TEST_F(BaseAccountRequestTest, TheRequestsOwnTextsComeFromTheCatalogue)
+{
+    struct Case
+    {
+        char const* catalogue;
+        char const* networkError;
+        char const* parseError;
+    } const cases[] = {
+        { ":/vpnlibrary_ru.qm", "Ошибка проверки аккаунта", "Не удаётся разобрать ответ сервера" },
+        { ":/vpnlibrary_en.qm", "Cannot validate the account", "Cannot parse server response" },
+    };
+    for (auto const& row : cases) {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QString::fromUtf8(row.catalogue))) << row.catalogue;
+        QCoreApplication::installTranslator(&translator);
+        ASSERT_TRUE(standin.script("api", "/account", { Standin::body(503, "busy"), Standin::body(404, "gone") }));
+        AccountRequest check(&manager, store, emailAccount(), nullptr);
+        Outcome const failed = run(check);
+        Outcome const refused = login(emailAccount(), QJsonObject { { "errors", QJsonArray { QJsonObject() } } });
+        QCoreApplication::removeTranslator(&translator);
+        EXPECT_EQ(failed.text, QString::fromUtf8(row.networkError)) << row.catalogue;
+        EXPECT_EQ(refused.text, QString::fromUtf8(row.parseError)) << row.catalogue;
     }
 }

@@ -16,13 +16,14 @@ namespace {
 
 QMap<QString, QString> const awkwardForm { { QStringLiteral("name"), QStringLiteral("a+b c&d=e%f#g") },
     { QStringLiteral("ключ"), QStringLiteral("значение") }, { QStringLiteral("Zed"), QStringLiteral("1") },
-    { QStringLiteral("empty"), QString() } };
+    { QStringLiteral("empty"), QString() }, { QStringLiteral("a+b &c"), QStringLiteral("x") } };
 
 // Keys in UTF-16 order, each key and value escaped on its own; "+" never stands for a space.
-QByteArray const awkwardBody = "Zed=1&empty=&name=a%2Bb%20c%26d%3De%25f%23g&"
+QByteArray const awkwardBody = "Zed=1&a%2Bb%20%26c=x&empty=&name=a%2Bb%20c%26d%3De%25f%23g&"
                                "%D0%BA%D0%BB%D1%8E%D1%87=%D0%B7%D0%BD%D0%B0%D1%87%D0%B5%D0%BD%D0%B8%D0%B5";
 
-Fields const awkwardFields { { "Zed", "1" }, { "empty", "" }, { "name", "a+b c&d=e%f#g" }, { "ключ", "значение" } };
+Fields const awkwardFields { { "Zed", "1" }, { "a+b &c", "x" }, { "empty", "" }, { "name", "a+b c&d=e%f#g" },
+    { "ключ", "значение" } };
 
 struct Outcome
 {

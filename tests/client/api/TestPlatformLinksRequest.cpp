@@ -121,7 +121,12 @@ TEST_F(PlatformLinksRequestTest, OnlyChangedIconsAreDownloadedAndObsoleteFilesGo
     EXPECT_EQ(iconFiles().size(), 2);
 
     // Android's icon moved: a new file; the old one is deleted once the list is stored. Windows is gone.
+    bool oldFilesAtStore = false;
+    auto const watch = QObject::connect(store(), &SettingsManager::platformLinksListModelChanged,
+        [&] { oldFilesAtStore = QFileInfo::exists(android) && QFileInfo::exists(windows); });
     ASSERT_TRUE(fetch("{\"platforms\": [" + link("Android", icon("android-2.png")) + "]}"));
+    QObject::disconnect(watch);
+    EXPECT_TRUE(oldFilesAtStore);
     EXPECT_EQ(iconGets("/icons/"), 3);
     EXPECT_NE(fileOf("Android"), android);
     EXPECT_TRUE(QFileInfo::exists(fileOf("Android")));

@@ -85,7 +85,7 @@ TEST_F(UpdateRequestTest, UpgradeAdviceGivesOneSignalBeforeCompleted)
 
 // Within the one reply: the provider change, the upgrade signal, the new list, and only then, on a
 // later turn, `completed()`.
-TEST_F(UpdateRequestTest, ADefaultReplyUpdatesTheProviderAndTheListInOrder)
+TEST_F(UpdateRequestTest, OneReplyUpdatesTheProviderThenSignalsThenStoresTheList)
 {
     store()->storeProviderModel(ProviderModel::create("node-7", "disabled"));
     ASSERT_TRUE(reply("service", "/update", R"({

@@ -348,7 +348,8 @@ TEST_F(SettingsManagerTest, RawAccessorsAndPrefixRemoval)
     EXPECT_EQ(store->getString("settings/connected_configuration"), "b");
 }
 
-TEST_F(SettingsManagerTest, FailedEncryptionKeepsTheStoredRecordAndAnnouncesNothing)
+// Every store is announced, a failed one too: listeners re-read the slot and find the kept record.
+TEST_F(SettingsManagerTest, FailedEncryptionKeepsTheStoredRecordAndStillAnnouncesTheStore)
 {
     using namespace SampleRecords;
     FailingEncryptionStore store(path);
@@ -364,13 +365,16 @@ TEST_F(SettingsManagerTest, FailedEncryptionKeepsTheStoredRecordAndAnnouncesNoth
     store.storeConfigurationListModel(std::vector<ConfigurationModel> { openVPNConfiguration("other") });
     store.storeSettingsModel(settings());
 
-    EXPECT_TRUE(fired.isEmpty()) << qPrintable(fired.join(", "));
+    EXPECT_EQ(fired,
+        (QStringList {
+            "configurationListModelChanged", "availableConfigurationsListModelChanged", "settingsModelChanged" }));
     EXPECT_EQ(store.getByteArray(SettingsManager::_configurationsModelKey), storedValue);
     EXPECT_EQ(store.fetchConfigurationListModel(), configurations());
     EXPECT_EQ(store.fetchAvailableConfigurationsListModel(), available);
     EXPECT_FALSE(store.hasKey(SettingsManager::_settingsModelKey));
     EXPECT_FALSE(store.fetchSettingsModel().has_value());
     // Removing needs no encryption and still works.
+    fired.clear();
     store.storeAccountModel(std::nullopt);
     EXPECT_EQ(fired.first(), QStringLiteral("accountModelChanged"));
     EXPECT_FALSE(open()->fetchAccountModel().has_value());

@@ -133,6 +133,25 @@ TEST_F(ClientImplTest, ConnectsThroughEveryCheckCountsTrafficAndDisconnects)
     EXPECT_EQ(settings->fetchSettingsModel()->selectedConfiguration, std::string("demo-1"));
 }
 
+// The tunnel came up after the user had cancelled: not connected, not remembered for the next start.
+TEST_F(ClientImplTest, ConnectedWhileCancellingIsNeitherShownNorRemembered)
+{
+    startSignedIn();
+    client->connectToVPN();
+    ASSERT_TRUE(service->waitForCommands(2, 15000));
+    client->disconnectFromVPN();
+    ASSERT_TRUE(waitForStatus(ClientImpl::Cancelling));
+    service->endpoint->sendVPNConnected("demo-1");
+    service->endpoint->sendVPNDisconnecting("demo-1");
+    service->endpoint->sendVPNDisconnected("demo-1");
+    ASSERT_TRUE(waitForStatus(ClientImpl::Idle));
+    EXPECT_EQ(trace->take(),
+        QStringList({ "status Connecting Demo server", "status Cancelling Demo server", "status Idle Demo server" }));
+    EXPECT_EQ(rememberedConfiguration(), std::nullopt);
+    EXPECT_EQ(rows().last(), "important: Cancelled connecting to Demo server");
+    EXPECT_FALSE(rows().contains("important: Connected to Demo server"));
+}
+
 TEST_F(ClientImplTest, TheSelectedConfigurationOrElseTheFirstAvailable)
 {
     startSignedIn(false);

@@ -9,6 +9,7 @@
 #include "OpenVPNTestbed.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -112,6 +113,50 @@ TEST_F(DaemonImplTest, ReportsReachTheClientByTheirCode)
     EXPECT_EQ(linesUntilMarker(), expected);
 }
 
+TEST_F(DaemonImplTest, ReportsOfASessionWhoseClientHasGoneAreKeptFromTheNextClient)
+{
+    m_trace.reset();
+    m_client.reset();
+    m_client = std::make_unique<ClientEndpoint>(m_suffix);
+    m_trace = std::make_unique<NotificationTrace>(m_client.get());
+    ASSERT_FALSE(m_trace->waitFor(QStringLiteral("READY"), 10000).isEmpty());
+    ASSERT_TRUE(todayLogText().contains(QStringLiteral("[DAEMON] Client disconnected")));
+
+    m_dispatcher->onVPNNotification(QStringLiteral("uid-old"), VPNNotification::ConnectionFailed, QStringLiteral("x"));
+    m_dispatcher->onVPNStatistics(QStringLiteral("uid-old"), 1, 2);
+    m_dispatcher->onVPNDisconnecting(QStringLiteral("uid-old"));
+    m_dispatcher->onVPNDisconnected(QStringLiteral("uid-old"));
+    EXPECT_EQ(linesUntilMarker(), QStringList());
+    EXPECT_TRUE(
+        todayLogText().contains(QStringLiteral("Not sent: VPN_DISCONNECTED of a session whose client has gone")));
+}
+
+TEST_F(DaemonImplTest, ClearsLeftoverSessionFoldersBeforeItListens)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir elsewhere;
+    QDir const folder(runtime.path());
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("session-Xy12z9")));
+    QFile socket(folder.filePath(QStringLiteral("session-Xy12z9/0123456789abcdef.sock")));
+    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    socket.close();
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("session-longer-name")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("other")));
+    // A link of the session folders' form leads nowhere the service would empty.
+    QFile precious(QDir(elsewhere.path()).filePath(QStringLiteral("precious")));
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.close();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder.filePath(QStringLiteral("session-Lnk123"))));
+
+    auto engineSettings = lumatrel::engine::EngineSettings::defaults();
+    engineSettings.runtimeDirectory = runtime.path().toStdString();
+    DaemonImpl restarted(m_suffix + QStringLiteral("-restarted"), nullptr, engineSettings);
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList {
+            QStringLiteral("other"), QStringLiteral("session-Lnk123"), QStringLiteral("session-longer-name") }));
+    EXPECT_TRUE(precious.exists());
+}
+
 TEST_F(DaemonImplTest, CommandsWithoutASessionSendNothing)
 {
     QString const notConnected = QStringLiteral("[DAEMON] Not connected to VPN\n");
@@ -179,8 +224,15 @@ TEST_F(DaemonImplTest, LateEndOfAReplacedSessionLeavesTheNewOneRunning)
     m_client->sendDisconnect();
     EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTING"), 30000, before).isEmpty());
     EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTED"), 30000, before).isEmpty());
-    // Each session's private socket folder went with its session.
-    EXPECT_TRUE(QDir(m_runtimeFolder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    // Each session's private socket folder goes with its session, which may end a moment after its
+    // last report has gone out.
+    auto const runtimeFolderEmpty
+        = [&] { return QDir(m_runtimeFolder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+    QDeadlineTimer const deadline(30000);
+    while (!runtimeFolderEmpty() && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
+    EXPECT_TRUE(runtimeFolderEmpty());
 }
 
 } // namespace

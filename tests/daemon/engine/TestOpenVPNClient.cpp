@@ -334,6 +334,67 @@ TEST_F(OpenVPNClientSession, reportsAFailureBeforeAnyEventAsAnErrorStatus)
     }
 }
 
+TEST_F(OpenVPNClientSession, reportsAProgramKilledWhileConnectingAsAFailedSession)
+{
+    auto client = makeClient("dies", settings);
+    Status const status = connect(*client);
+    EXPECT_TRUE(status.error);
+    EXPECT_NE(status.message.find("by signal 9 before the session was up"), std::string::npos) << status.message;
+    // The error status is the end: no DISCONNECTED, so the caller reports the error first.
+    EXPECT_EQ(recorder->eventNames(), (std::vector<std::string> { "RESOLVE", "WAIT" }));
+    EXPECT_EQ(recorder->misplacedCallbacks, 0);
+    EXPECT_TRUE(filesUnder(settings.runtimeDirectory).empty());
+}
+
+TEST_F(OpenVPNClientSession, endsAProgramThatStopsAnsweringAsAFailedSession)
+{
+    EngineSettings impatient = settings;
+    // Short, yet well above what a loaded machine takes to start the stand-in program.
+    impatient.unresponsiveLimit = std::chrono::milliseconds(3000);
+    // Stopped while connected, or before it even reached its management socket.
+    auto client = makeClient("hangs", impatient);
+    std::string childProcess;
+    recorder->onLog = [&](std::string const& text) {
+        std::smatch match;
+        if (std::regex_match(text, match, std::regex("fake ready pid (\\d+)"))) {
+            childProcess = "/proc/" + match[1].str();
+        }
+    };
+    Status status = connect(*client);
+    EXPECT_TRUE(status.error);
+    EXPECT_NE(status.message.find("stopped answering"), std::string::npos) << status.message;
+    EXPECT_EQ(recorder->eventNames(), connectedEvents({}));
+    ASSERT_FALSE(childProcess.empty());
+    EXPECT_FALSE(std::ifstream(childProcess + "/stat").good()) << "the stopped program was killed and reaped";
+    EXPECT_TRUE(filesUnder(settings.runtimeDirectory).empty());
+
+    recorder = std::make_shared<Recorder>();
+    auto frozen = makeClient("freezes", impatient);
+    status = connect(*frozen);
+    EXPECT_TRUE(status.error);
+    EXPECT_NE(status.message.find("stopped answering"), std::string::npos) << status.message;
+    EXPECT_TRUE(recorder->events.empty());
+    EXPECT_TRUE(filesUnder(settings.runtimeDirectory).empty());
+}
+
+TEST_F(OpenVPNClientSession, keepsAQuietProgramThatAnswersItsProbes)
+{
+    EngineSettings impatient = settings;
+    impatient.unresponsiveLimit = std::chrono::milliseconds(2400);
+    auto client = makeClient("quiet", impatient);
+    int probes = 0;
+    recorder->onLog = [&](std::string const& text) {
+        // Several limits long without a word of its own: only the answers keep it alive.
+        if (text == "fake answered a probe" && ++probes == 4) {
+            client->stop();
+        }
+    };
+    Status const status = connect(*client);
+    EXPECT_FALSE(status.error) << status.message;
+    EXPECT_EQ(probes, 4);
+    EXPECT_EQ(recorder->eventNames(), std::vector<std::string> { "DISCONNECTED" });
+}
+
 TEST_F(OpenVPNClientSession, refusesCredentialsWithLineBreaksNulOrOverlongValues)
 {
     OpenVPNClient client(recorder, nullptr, settings);
@@ -364,7 +425,7 @@ TEST_F(OpenVPNClientSession, refusesADangerousProfileByNameBeforeAnyProcessStart
     config.content = "client\nremote good.test 1194\nscript-security 2\nup \"/bin/touch " + folder + "/ran\"\n";
     EvalConfig const result = client.eval_config(config);
     EXPECT_TRUE(result.error);
-    EXPECT_EQ(result.message, "script-security");
+    EXPECT_EQ(result.message, "up");
     EXPECT_TRUE(client.connect().error); // nothing evaluated to run
     EXPECT_TRUE(recorder->events.empty());
     EXPECT_TRUE(filesUnder(folder).empty());

@@ -40,25 +40,23 @@ Case accepted(std::string const& title, std::string const& lines)
 INSTANTIATE_TEST_SUITE_P(Directives, AllowList,
     ::testing::Values(refused("up /bin/sh", "up"), refused("down /bin/sh", "down"),
         refused("route-up /tmp/x.sh", "route-up"), refused("tls-verify /tmp/x.sh", "tls-verify"),
-        refused("script-security 2", "script-security"), refused("plugin /tmp/evil.so", "plugin"),
-        refused("providers legacy default", "providers"), refused("pkcs11-providers /tmp/p.so", "pkcs11-providers"),
-        refused("management 127.0.0.1 7505", "management"), refused("log /etc/passwd", "log"),
-        refused("log-append /etc/passwd", "log-append"), refused("status /etc/passwd", "status"),
-        refused("writepid /etc/passwd", "writepid"), refused("cd /etc", "cd"), refused("config other", "config"),
-        refused("daemon", "daemon"), refused("port-share 127.0.0.1 443", "port-share"),
-        refused("server 10.8.0.0 255.255.255.0", "server"), refused("mode server", "mode"),
-        refused("secret static.key", "secret"), refused("fragment 1300", "fragment"),
+        refused("plugin /tmp/evil.so", "plugin"), refused("providers legacy default", "providers"),
+        refused("pkcs11-providers /tmp/p.so", "pkcs11-providers"), refused("management 127.0.0.1 7505", "management"),
+        refused("log /etc/passwd", "log"), refused("log-append /etc/passwd", "log-append"),
+        refused("status /etc/passwd", "status"), refused("writepid /etc/passwd", "writepid"), refused("cd /etc", "cd"),
+        refused("config other", "config"), refused("daemon", "daemon"),
+        refused("port-share 127.0.0.1 443", "port-share"), refused("server 10.8.0.0 255.255.255.0", "server"),
+        refused("mode server", "mode"), refused("secret static.key", "secret"),
         refused("static-challenge \"OTP\" 1", "static-challenge"), refused("auth-user-pass pass.txt", "auth-user-pass"),
         refused("dev tap", "dev"), refused("dev-type tap", "dev-type"), refused("proto tcp-server", "proto"),
         refused("remote host 70000", "remote"), refused("remote host 1194 icmp", "remote"),
         refused("remote -host 1194", "remote"), refused("port 0", "port"),
         refused("http-proxy proxy.test 8080 /root/creds", "http-proxy"),
-        refused("socks-proxy proxy.test 1080 /root/creds", "socks-proxy"), refused("setenv PATH /tmp", "setenv"),
-        refused("setenv opt up /bin/sh", "setenv"), refused("verb 3 extra", "verb"),
-        refused("explicit-exit-notify lots", "explicit-exit-notify"), refused("ifconfig 10.0.0.1 10.0.0.2", "ifconfig"),
-        refused("iproute /tmp/ip", "iproute"), refused("learn-address x", "learn-address"),
-        refused("client-connect x", "client-connect"), refused("tmp-dir /etc", "tmp-dir"),
-        refused("chroot /", "chroot"), refused("user nobody", "user"),
+        refused("socks-proxy proxy.test 1080 /root/creds", "socks-proxy"), refused("setenv opt up /bin/sh", "up"),
+        refused("verb 3 extra", "verb"), refused("explicit-exit-notify lots", "explicit-exit-notify"),
+        refused("ifconfig /tmp/x 10.0.0.2", "ifconfig"), refused("iproute /tmp/ip", "iproute"),
+        refused("learn-address x", "learn-address"), refused("client-connect x", "client-connect"),
+        refused("tmp-dir /etc", "tmp-dir"), refused("chroot /", "chroot"), refused("user nobody", "user"),
         refused("remote-cert-tls client", "remote-cert-tls"),
         Case { "line_too_long_for_the_program", base + "verify-x509-name " + std::string(250, 'n') + "\n",
             "verify-x509-name" },
@@ -71,6 +69,52 @@ INSTANTIATE_TEST_SUITE_P(Directives, AllowList,
         Case { "unterminated_block", base + "<ca>\nPEM\n", "ca" },
         Case { "nested_block", base + "<ca>\n<cert>\nPEM\n</cert>\n</ca>\n", "ca" },
         Case { "stray_closing_tag", base + "</ca>\n", "ca" },
+        // The program skips every blank before a closing tag: a block must end for the validator
+        // exactly where it ends for the program, so what follows is checked as directives.
+        Case { "block_closed_after_a_vertical_tab",
+            base + "<ca>\nPEM\n\v</ca>\nplugin /tmp/evil.so\n\v<ca>\nPEM\n</ca>\n", "plugin" },
+        Case { "block_closed_after_a_form_feed", base + "<ca>\nPEM\n\f</ca>\nwritepid /root/x\n<ca>\n</ca>\n",
+            "writepid" },
+        Case { "block_closed_after_blanks", base + "<ca>\nPEM\n \v\t</ca>\nlog-append /tmp/x\n<ca>\n</ca>\n",
+            "log-append" },
+        Case { "block_closed_with_text_after_the_tag", base + "<ca>\nPEM\n</ca>writepid\n</ca>\n", "ca" },
+        Case { "block_line_that_starts_a_tag", base + "<ca>\nPEM\n\v<cert>\n</ca>\n", "ca" },
+        Case { "block_line_with_a_control_byte",
+            base
+                + "<tls-auth>\nAB\x01"
+                  "CD\n</tls-auth>\n",
+            "tls-auth" },
+        Case { "block_line_with_an_inner_vertical_tab", base + "<ca>\nAB\v</ca>\n</ca>\n", "ca" },
+        Case { "connection_block_closed_after_a_form_feed",
+            "client\n<connection>\nremote a.test\n\f</connection>\nup /bin/sh\n", "up" },
+        // Directive lines: the same blanks separate words, and what the program cannot read fails.
+        Case { "directive_after_a_vertical_tab", base + "\vplugin /tmp/evil.so\n", "plugin" },
+        Case { "directives_joined_by_a_form_feed", base + "nobind\fplugin /tmp/evil.so\n", "nobind" },
+        Case { "directives_joined_by_a_carriage_return", base + "nobind\rup /bin/sh\n", "nobind" },
+        Case { "word_with_a_bad_backslash", base + "verify-x509-name \\x\n", "verify-x509-name" },
+        Case { "word_with_an_open_quote", base + "verify-x509-name \"server\n", "verify-x509-name" },
+        Case { "line_of_seventeen_words", base + "redirect-gateway a b c d e f g h i j k l m n o p\n",
+            "redirect-gateway" },
+        Case { "empty_quoted_directive_name", base + "'' up /bin/sh\n", "profile" },
+        Case { "directive_name_in_capitals", base + "UP /bin/sh\n", "profile" },
+        // What real profiles carry: a certificate's text dump before its PEM lines, comments in a
+        // static key, a byte order mark, a Windows-only option wrapped for older programs.
+        Case { "certificate_with_its_text_dump",
+            "\xEF\xBB\xBF" + base
+                + "<cert>\nCertificate:\n    Data:\n        Version: 3 (0x2)\n        Serial Number:\n"
+                  "            7c:1e:0f:aa:3b\n    Signature Algorithm: sha256WithRSAEncryption\n"
+                  "        Issuer: C=DE, O=Example (Test), CN=Example CA\n"
+                  "        Subject: CN=client, emailAddress=ops@example.test\n"
+                  "            X509v3 Key Usage: \n                Digital Signature, Key Agreement\n"
+                  "-----BEGIN CERTIFICATE-----\nMIIB+zCCAWSgAwIBAgIUfB4Pqjs=\n-----END CERTIFICATE-----\n</cert>\n"
+                  "<tls-auth>\n#\n# 2048 bit OpenVPN static key\n#\n-----BEGIN OpenVPN Static key V1-----\n"
+                  "0123456789abcdef\n-----END OpenVPN Static key V1-----\n</tls-auth>\n"
+                  "setenv opt block-outside-dns\nping-timer-rem\npersist-remote-ip\nroute-method exe\n"
+                  "tls-cipher \"TLS-ECDHE-RSA-WITH-AES-256-GCM-SHA384:DEFAULT:!EXP:!LOW:@SECLEVEL=0\"\n",
+            "" },
+        Case { "comment_with_non_ascii_text", base + "<ca>\n# Zertifikat für Zürich\nPEM\n</ca>\n", "" },
+        accepted("blanks_of_every_kind_around_words_and_tags", "\v\fnobind\v\n\f<ca>\f\n\vPEM\f\r\n \v</ca>\v\r\n"),
+        accepted("backslash_before_a_comment_sign", "nobind \\# a comment\n"),
         Case { "connection_block_with_a_script",
             "client\n<connection>\nremote a.test 1194\nup /bin/sh\n</connection>\n", "up" },
         accepted("typical_provider_profile",
@@ -115,9 +159,22 @@ TEST(ProfileValidator, writesASanitisedProfile)
         true);
     ASSERT_TRUE(result.valid);
     EXPECT_TRUE(result.wantsCredentials);
+    EXPECT_EQ(result.droppedDirectives, (std::vector<std::string> { "auth-retry", "verb", "setenv", "ncp-disable" }));
     EXPECT_EQ(result.profile,
-        "client\ndev tun\nremote \"vpn.example.test\" \"1194\"\nexplicit-exit-notify \"2\"\nauth-user-pass\n"
+        "client\ndev \"tun\"\nremote \"vpn.example.test\" \"1194\"\nexplicit-exit-notify \"2\"\nauth-user-pass\n"
         "<ca>\nPEM\n</ca>\n");
+}
+
+TEST(ProfileValidator, writesBlockContentTrimmedLineByLine)
+{
+    ValidatedProfile const result = ProfileValidator::validate(base
+            + "<tls-auth>\n# 2048 bit OpenVPN static key\n\v-----BEGIN OpenVPN Static key V1-----\f\r\n"
+              " \t0123abcd\n\n-----END OpenVPN Static key V1-----\n\f</tls-auth>\n",
+        false);
+    ASSERT_TRUE(result.valid) << result.offendingDirective;
+    EXPECT_EQ(result.profile.substr(result.profile.find('<')),
+        "<tls-auth>\n# 2048 bit OpenVPN static key\n-----BEGIN OpenVPN Static key V1-----\n0123abcd\n\n"
+        "-----END OpenVPN Static key V1-----\n</tls-auth>\n");
 }
 
 TEST(ProfileValidator, listsTheServersWithThePortAndProtocolEachOneUses)

@@ -26,18 +26,24 @@ class Management:
         self.sock.sendall(line.encode() + b"\n")
 
     def command(self):
-        while b"\n" not in self.buffer:
-            chunk = self.sock.recv(4096)
-            if not chunk:
-                return None
-            self.buffer += chunk
-        line, self.buffer = self.buffer.split(b"\n", 1)
-        line = line.decode()
-        # As the real program: a signal sent over the socket ends it wherever it stands.
-        if line == "signal SIGTERM" and self.obeys_sigterm:
-            self.state("EXITING", "SIGTERM")
-            sys.exit(0)
-        return line
+        while True:
+            while b"\n" not in self.buffer:
+                chunk = self.sock.recv(4096)
+                if not chunk:
+                    return None
+                self.buffer += chunk
+            line, self.buffer = self.buffer.split(b"\n", 1)
+            line = line.decode()
+            # As the real program: a signal sent over the socket ends it wherever it stands.
+            if line == "signal SIGTERM" and self.obeys_sigterm:
+                self.state("EXITING", "SIGTERM")
+                sys.exit(0)
+            # A liveness probe, answered at once wherever the program stands.
+            if line == "pid":
+                self.send("SUCCESS: pid=%d" % os.getpid())
+                self.log("fake answered a probe")
+                continue
+            return line
 
     def expect(self, expected):
         line = self.command()
@@ -123,6 +129,9 @@ def main():
         sys.exit(1)
     if scenario == "stubborn":
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    if scenario == "freezes":
+        # Stopped before it reaches its management socket.
+        os.kill(os.getpid(), signal.SIGSTOP)
 
     m = Management(arguments[arguments.index("--management") + 1], scenario != "stubborn")
     start(m, scenario)
@@ -135,6 +144,9 @@ def main():
         m.send(">PASSWORD:Verification Failed: 'Auth' ['bad credentials']")
         m.state("EXITING", "auth-failure")
         sys.exit(1)
+    if scenario == "dies":
+        # Killed while it connects: no word on the socket, just the end.
+        os.kill(os.getpid(), signal.SIGKILL)
     if scenario == "certfail":
         m.log("VERIFY ERROR: depth=0, error=certificate has expired: CN=fake")
         wait_for_end(m)
@@ -159,6 +171,9 @@ def main():
         m.state("EXITING", "server-pushed-halt")
         sys.exit(0)
     ready(m)
+    if scenario == "hangs":
+        # Stopped while connected: it answers nothing any more, a stop request included.
+        os.kill(os.getpid(), signal.SIGSTOP)
     if scenario == "stubborn":
         while m.command() is not None:
             pass

@@ -102,6 +102,8 @@ TEST_F(QDaemonApplicationTest, InstallWritesTheUnitAndEnablesIt)
                        "RuntimeDirectory=lumatreld\n"
                        "RuntimeDirectoryMode=0700\n"
                        "LogsDirectory=Lumatrel\n"
+                       "LogsDirectoryMode=0700\n"
+                       "UMask=0077\n"
                        "PrivateTmp=no\n"
                        "\n"
                        "[Install]\n"

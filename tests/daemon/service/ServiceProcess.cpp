@@ -6,7 +6,8 @@
 #include <QThread>
 #include <csignal>
 
-ServiceProcess::ServiceProcess(QString const& clientNamespace, QString const& socketSuffix, QString const& language)
+ServiceProcess::ServiceProcess(
+    QString const& clientNamespace, QString const& socketSuffix, QString const& language, QString const& runFolder)
     : m_socketPath(QStringLiteral("/tmp/com.lumatrel.lumatreld") + socketSuffix)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -17,14 +18,19 @@ ServiceProcess::ServiceProcess(QString const& clientNamespace, QString const& so
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     // ip, unshare and sh each replace themselves with the next program, so the process started
-    // here is the service itself.
-    m_process.start(QStringLiteral("ip"),
-        { QStringLiteral("netns"), QStringLiteral("exec"), clientNamespace, QStringLiteral("unshare"),
-            QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
-            QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-            QStringLiteral("mount -t tmpfs lumatrel-test-logs /var/log && mount -t tmpfs lumatrel-test-run /run"
-                           " && exec \"$0\" \"$@\""),
-            QStringLiteral(LUMATRELD_PROGRAM), QStringLiteral("--socket-suffix=") + socketSuffix });
+    // here is the service itself. The run folder reaches the shell as an argument, never as code.
+    QString const logs = QStringLiteral("mount -t tmpfs lumatrel-test-logs /var/log");
+    QString const script = runFolder.isEmpty()
+        ? logs + QStringLiteral(" && mount -t tmpfs lumatrel-test-run /run && exec \"$0\" \"$@\"")
+        : logs + QStringLiteral(" && mount --bind \"$0\" /run && exec \"$@\"");
+    QStringList arguments { QStringLiteral("netns"), QStringLiteral("exec"), clientNamespace, QStringLiteral("unshare"),
+        QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+        QStringLiteral("/bin/sh"), QStringLiteral("-c"), script };
+    if (!runFolder.isEmpty()) {
+        arguments.append(runFolder);
+    }
+    arguments << QStringLiteral(LUMATRELD_PROGRAM) << QStringLiteral("--socket-suffix=") + socketSuffix;
+    m_process.start(QStringLiteral("ip"), arguments);
 }
 
 ServiceProcess::~ServiceProcess()
@@ -91,6 +97,14 @@ QString ServiceProcess::logText() const
         }
     }
     return text;
+}
+
+int ServiceProcess::runInMountNamespace(QStringList const& command) const
+{
+    QProcess process;
+    process.start(QStringLiteral("nsenter"),
+        QStringList { QStringLiteral("--target"), QString::number(pid()), QStringLiteral("--mount") } + command);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 QString ServiceProcess::output()

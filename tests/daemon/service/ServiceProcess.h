@@ -1,6 +1,7 @@
 // The built lumatreld program, run in the foreground inside the testbed's client namespace with a
-// suffixed socket and a private, empty /var/log and /run (tmpfs in its own mount namespace), so it
-// never writes the machine's logs or runtime folders nor meets an installed service.
+// suffixed socket and a private, empty /var/log and /run (tmpfs in its own mount namespace, or a
+// folder of the test's own as /run), so it never writes the machine's logs or runtime folders nor
+// meets an installed service.
 #pragma once
 
 #include <QList>
@@ -11,7 +12,10 @@
 class ServiceProcess
 {
 public:
-    ServiceProcess(QString const& clientNamespace, QString const& socketSuffix, QString const& language);
+    // runFolder: mounted as the service's /run, so the test can look into it before and after the
+    // service runs; empty for a fresh tmpfs.
+    ServiceProcess(QString const& clientNamespace, QString const& socketSuffix, QString const& language,
+        QString const& runFolder = QString());
     ~ServiceProcess();
 
     // True once the service listens on its socket.
@@ -27,6 +31,8 @@ public:
     // The service's own log files, read through its private mount namespace.
     QString logText() const;
     QString output();
+    // Runs a command inside the service's mount namespace (for example to make its /run read-only).
+    int runInMountNamespace(QStringList const& command) const;
 
 private:
     QProcess m_process;

@@ -1,15 +1,12 @@
 // The built lumatreld end to end: a real openvpn server in network namespaces, the service in the
 // client namespace, and a client on the real client endpoint talking through the service socket.
-#include "ClientEndpoint.h"
-#include "NotificationTrace.h"
-#include "OpenVPNConfigurationModel.h"
-#include "OpenVPNTestbed.h"
-#include "ServiceProcess.h"
+#include "LumatreldTestFixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -17,8 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int sessionTimeoutMs = 30000;
 
 // The service must report within the statistics period plus a margin.
 constexpr int statisticsTimeoutMs = 12000;
@@ -70,101 +65,33 @@ TEST(LumatreldProgramTest, ExitCodeOfTheControlSwitches)
         runProgram(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList { QStringLiteral("--install") }), 1);
 }
 
-class LumatreldServiceTest : public ::testing::Test
+// A service that cannot listen must not look healthy: it exits with 1, so systemd restarts it. Here
+// /tmp is read-only in a private mount namespace, so neither listening nor freeing the path works.
+TEST(LumatreldProgramTest, ExitsWithOneWhenItCannotListen)
+{
+    if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/bin/unshare"))) {
+        GTEST_SKIP() << "needs root for a private mount namespace";
+    }
+    QProcess service;
+    service.start(QStringLiteral("/usr/bin/unshare"),
+        { QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral("mount -t tmpfs lumatrel-test-logs /var/log && mount -t tmpfs lumatrel-test-run /run"
+                           " && mount --bind -o ro /tmp /tmp && exec \"$0\" --socket-suffix=-readonly-%1")
+                .arg(::getpid()),
+            QStringLiteral(LUMATRELD_PROGRAM) });
+    ASSERT_TRUE(service.waitForFinished(30000));
+    QString const output = QString::fromUtf8(service.readAll());
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.exitCode(), 1) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("Cannot listen on the service socket"))) << qPrintable(output);
+}
+
+class LumatreldServiceTest : public LumatreldTestFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (::geteuid() != 0) {
-            return;
-        }
-        s_testbed = new OpenVPNTestbed(QStringLiteral("svc%1").arg(::getpid()));
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_testbed;
-        s_testbed = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!s_testbed || !s_testbed->isUp()) {
-            GTEST_SKIP() << "needs root and network namespaces";
-        }
-    }
-
-    void TearDown() override
-    {
-        m_clients.clear();
-        if (m_service) {
-            EXPECT_EQ(m_service->terminate(), 0) << qPrintable(m_service->output());
-            m_service.reset();
-        }
-    }
-
-    void startService(QString const& language = QStringLiteral("C.UTF-8"))
-    {
-        m_service = std::make_unique<ServiceProcess>(s_testbed->clientNamespace(), m_suffix, language);
-        ASSERT_TRUE(m_service->waitUntilListening()) << qPrintable(m_service->output());
-    }
-
-    // A client on the real endpoint, with the trace of what it receives.
-    struct Client
-    {
-        std::unique_ptr<ClientEndpoint> endpoint;
-        std::unique_ptr<NotificationTrace> trace;
-    };
-
-    Client& addClient()
-    {
-        Client client;
-        client.endpoint = std::make_unique<ClientEndpoint>(m_suffix);
-        client.trace = std::make_unique<NotificationTrace>(client.endpoint.get());
-        m_clients.push_back(std::move(client));
-        return m_clients.back();
-    }
-
-    Client& connectedClient()
-    {
-        Client& client = addClient();
-        EXPECT_EQ(client.trace->waitFor(QStringLiteral("READY"), sessionTimeoutMs), QStringLiteral("READY 2.21.0"));
-        return client;
-    }
-
-    static OpenVPNConfigurationModel configuration(QString const& uid, QString const& profile,
-        std::optional<std::string> const& password = s_testbed->password().toStdString())
-    {
-        return OpenVPNConfigurationModel(uid.toStdString(), ("Test server " + uid).toStdString(), profile.toStdString(),
-            s_testbed->username().toStdString(), password);
-    }
-
-    bool hasTunnelDevice() const
-    {
-        return s_testbed->runInClient({ QStringLiteral("ip"), QStringLiteral("-o"), QStringLiteral("link") })
-            .contains(QStringLiteral("tun"));
-    }
-
-    // Waits (running the event loop) until the service has no openvpn child and no tunnel device.
-    bool waitUntilSessionGone(int timeoutMs = sessionTimeoutMs)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (m_service->openvpnChildren().isEmpty() && !hasTunnelDevice()) {
-                return true;
-            }
-            QTest::qWait(100);
-        }
-        return false;
-    }
-
-    static OpenVPNTestbed* s_testbed;
-    QString const m_suffix = QStringLiteral("-e2e-%1").arg(::getpid());
-    std::unique_ptr<ServiceProcess> m_service;
-    std::vector<Client> m_clients;
+    static void SetUpTestSuite() { setUpTestbed(QStringLiteral("svc")); }
 };
-
-OpenVPNTestbed* LumatreldServiceTest::s_testbed = nullptr;
 
 TEST_F(LumatreldServiceTest, SessionConnectsReportsTrafficAndDisconnects)
 {
@@ -208,6 +135,45 @@ TEST_F(LumatreldServiceTest, SessionConnectsReportsTrafficAndDisconnects)
     client.endpoint->sendDisconnect();
     EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTING"), sessionTimeoutMs, beforeDisconnect).isEmpty());
     EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs, beforeDisconnect).isEmpty());
+    EXPECT_TRUE(waitUntilSessionGone());
+}
+
+// The desktop program runs as an ordinary user: the service socket admits one, greets it and runs
+// its session.
+TEST_F(LumatreldServiceTest, AnUnprivilegedClientIsGreetedAndRunsASession)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/setpriv"))) {
+        GTEST_SKIP() << "needs setpriv to drop to another user";
+    }
+    startService();
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    QFile::setPermissions(
+        files.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    auto writeReadable = [&](QString const& name, QString const& text) {
+        QFile file(files.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        return file.fileName();
+    };
+    QString const profile = writeReadable(QStringLiteral("profile.ovpn"), s_testbed->profile());
+    QString const credentials = writeReadable(
+        QStringLiteral("credentials"), s_testbed->username() + QLatin1Char('\n') + s_testbed->password() + '\n');
+
+    QProcess client;
+    client.start(QStringLiteral("/usr/bin/setpriv"),
+        { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+            QStringLiteral(LUMATREL_SERVICE_CLIENT), QStringLiteral("--socket-suffix"), s_suffix,
+            QStringLiteral("--profile"), profile, QStringLiteral("--credentials"), credentials,
+            QStringLiteral("--hold"), QStringLiteral("1"), QStringLiteral("--timeout"), QStringLiteral("60") });
+    ASSERT_TRUE(client.waitForFinished(90000));
+    QString const output = QString::fromUtf8(client.readAllStandardOutput());
+    EXPECT_EQ(client.exitCode(), 0) << qPrintable(output + client.readAllStandardError());
+    EXPECT_TRUE(output.contains(QStringLiteral("] READY"))) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("] VPN_CONNECTED\n"))) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("] VPN_DISCONNECTED\n"))) << qPrintable(output);
     EXPECT_TRUE(waitUntilSessionGone());
 }
 

@@ -3,10 +3,12 @@
 #include "ChainRecorder.h"
 #include "LoggerManager.h"
 #include "OpenVPNManager.h"
+#include "SessionThreads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -279,6 +281,35 @@ TEST_F(OpenVPNManagerTest, AnEngineReleasedOnItsOwnWorkerEndsWithoutJoiningItsel
     handler->postpone([] { FAIL(); }, 0ms);
     handler->generateConnectToVPN("", "", "", "", "");
     EXPECT_TRUE(log->calls().empty());
+}
+
+TEST_F(OpenVPNManagerTest, ShutdownEndsTheWorkerOnTheCallersThreadWhoeverHoldsTheEngine)
+{
+    add("a");
+    std::promise<void> entered;
+    std::atomic<bool> release { false };
+    // A callback in progress holds the engine, as a walk does, when its owner shuts it down.
+    engine->executeCallback(
+        [self = std::weak_ptr<OpenVPNManager>(engine), &entered, &release] {
+            auto const held = self.lock();
+            entered.set_value();
+            while (!release) {
+                std::this_thread::sleep_for(1ms);
+            }
+        },
+        0ms);
+    entered.get_future().wait();
+    engine->connectToVPN("", "", "", "", "", OpenVPNHandlerIndex::First);
+    std::thread releaser([&release] {
+        std::this_thread::sleep_for(50ms);
+        release = true;
+    });
+    engine->shutdown(); // returns once the callback has ended and the worker with it
+    releaser.join();
+    EXPECT_EQ(engine.use_count(), 1);
+    EXPECT_TRUE(SessionThreads::waitUntilNoneRun(5s));
+    EXPECT_TRUE(log->calls().empty()) << "the queued command was dropped";
+    engine.reset();
 }
 
 TEST(OpenVPNManagerOwnership, RegistrationNeedsASharedEngine)

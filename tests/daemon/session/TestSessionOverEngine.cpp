@@ -86,6 +86,18 @@ TEST_F(SessionOverEngine, RefusedCredentialsEndTheSessionWithTheAuthenticationEr
     EXPECT_TRUE(after.isEmpty() || after == QStringList { "disconnecting" }) << chain.said();
 }
 
+TEST_F(SessionOverEngine, AProgramKilledWhileConnectingIsAFailedConnectNotAPlainDisconnect)
+{
+    chain.connect(profileFor("dies"), username, password);
+    ASSERT_TRUE(chain.waitToHearLast("disconnected")) << chain.said();
+    chain.drain();
+    // The error comes before the end, while the filter still lets errors through.
+    EXPECT_TRUE(inOrder(chain.heard, { "connecting", "message 27", "error 9", "disconnected" })) << chain.said();
+    EXPECT_EQ(chain.heard.count("disconnected"), 1) << chain.said();
+    EXPECT_FALSE(chain.heard.contains("connected")) << chain.said();
+    EXPECT_TRUE(QDir(runtime.path()).isEmpty());
+}
+
 TEST_F(SessionOverEngine, AProfileOutsideTheAllowListIsRefusedBeforeAnyProgramRuns)
 {
     chain.connect(profileFor("good") + "script-security 2\nup /bin/sh\n", username, password);
