@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <chrono>
+#include <optional>
+#include <string>
 
 class ClientImpl;
 class ConfigurationsModule;

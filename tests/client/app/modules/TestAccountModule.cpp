@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         BackendFixture::SetUp();
-        module = std::make_unique<AccountModule>(network.get(), settings.get(), &events);
+        module = std::make_unique<AccountModule>(network, settings.get(), &events);
     }
 
     void TearDown() override

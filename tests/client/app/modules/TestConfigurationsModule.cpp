@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         BackendFixture::SetUp();
-        module = std::make_unique<ConfigurationsModule>(network.get(), settings.get());
+        module = std::make_unique<ConfigurationsModule>(network, settings.get());
     }
 
     void TearDown() override

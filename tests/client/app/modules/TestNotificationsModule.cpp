@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         BackendFixture::SetUp();
-        module = std::make_unique<NotificationsModule>(network.get(), settings.get());
+        module = std::make_unique<NotificationsModule>(network, settings.get());
     }
 
     void TearDown() override

@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         BackendFixture::SetUp();
-        module = std::make_unique<PlatformLinksModule>(network.get(), settings.get());
+        module = std::make_unique<PlatformLinksModule>(network, settings.get());
     }
 
     void TearDown() override

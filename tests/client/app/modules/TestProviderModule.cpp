@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         BackendFixture::SetUp();
-        module = std::make_unique<ProviderModule>(network.get(), settings.get());
+        module = std::make_unique<ProviderModule>(network, settings.get());
     }
 
     void TearDown() override

@@ -5,8 +5,8 @@
 // restored afterwards.
 #include "BackendUrls.h"
 #include "ModuleFixture.h"
-#include "NetworkManager.h"
 #include "ProcessSupport.h"
+#include "SharedNetwork.h"
 #include "StandinAccountService.h"
 
 #include <QJsonArray>
@@ -24,14 +24,9 @@ protected:
         ASSERT_TRUE(backend.isRunning());
         ASSERT_TRUE(backend.reset());
         BackendUrls::setBasesForTesting(backend.apiBase, backend.serviceBase);
-        network = std::make_unique<NetworkManager>();
     }
 
-    void TearDown() override
-    {
-        network.reset();
-        BackendUrls::setBasesForTesting(QString(), QString());
-    }
+    void TearDown() override { BackendUrls::setBasesForTesting(QString(), QString()); }
 
     // A refusal as the account service words it.
     static QJsonObject refusal(const QString& message)
@@ -46,5 +41,5 @@ protected:
 
     static inline std::unique_ptr<StandinAccountService> shared;
     StandinAccountService& backend = *shared;
-    std::unique_ptr<NetworkManager> network;
+    NetworkManager* const network = sharedNetwork();
 };

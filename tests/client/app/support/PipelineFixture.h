@@ -5,8 +5,8 @@
 // of the test's own, with the service's end of that link in the same process.
 #include "ClientImpl.h"
 #include "ModuleFixture.h"
-#include "NetworkManager.h"
 #include "ServiceSide.h"
+#include "SharedNetwork.h"
 
 class PipelineFixture : public ModuleFixture
 {
@@ -14,16 +14,14 @@ protected:
     void SetUp() override
     {
         ModuleFixture::SetUp();
-        network = std::make_unique<NetworkManager>();
         service = std::make_unique<ServiceSide>(suffix);
-        client = std::make_unique<ClientImpl>(suffix, network.get(), settings.get(), &events);
+        client = std::make_unique<ClientImpl>(suffix, network, settings.get(), &events);
     }
 
     void TearDown() override
     {
         client.reset();
         service.reset();
-        network.reset();
     }
 
     // An account that needs no backend request to connect, with one usable configuration, on an
@@ -53,7 +51,7 @@ protected:
     }
 
     const QString suffix = ServiceSide::uniqueSuffix();
-    std::unique_ptr<NetworkManager> network;
+    NetworkManager* const network = sharedNetwork();
     std::unique_ptr<ServiceSide> service;
     std::unique_ptr<ClientImpl> client;
 };

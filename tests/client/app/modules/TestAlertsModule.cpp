@@ -25,8 +25,8 @@ protected:
         PipelineFixture::SetUp();
         ASSERT_TRUE(backend.isRunning());
         BackendUrls::setBasesForTesting(backend.apiBase, backend.serviceBase);
-        configurations = std::make_unique<ConfigurationsModule>(network.get(), settings.get());
-        module = std::make_unique<AlertsModule>(network.get(), settings.get(), client.get(), configurations.get());
+        configurations = std::make_unique<ConfigurationsModule>(network, settings.get());
+        module = std::make_unique<AlertsModule>(network, settings.get(), client.get(), configurations.get());
     }
 
     void TearDown() override

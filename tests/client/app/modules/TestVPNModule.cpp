@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         PipelineFixture::SetUp();
-        module = std::make_unique<VPNModule>(network.get(), settings.get(), client.get());
+        module = std::make_unique<VPNModule>(network, settings.get(), client.get());
     }
 
     void TearDown() override

@@ -41,8 +41,8 @@ protected:
     void SetUp() override
     {
         PipelineFixture::SetUp();
-        account = std::make_unique<AccountModule>(network.get(), settings.get(), &events);
-        vpn = std::make_unique<VPNModule>(network.get(), settings.get(), client.get());
+        account = std::make_unique<AccountModule>(network, settings.get(), &events);
+        vpn = std::make_unique<VPNModule>(network, settings.get(), client.get());
         list = std::make_unique<ModulesList>(settings.get(), client.get());
         list->registerModule("ModuleAccount", account.get());
         list->registerModule("ModuleVPN", vpn.get());
@@ -61,7 +61,7 @@ protected:
     void storeEverything()
     {
         storeConnectableSetup();
-        settings->storeSettingsModel(SettingsModel::create("cfg-1", "cfg-1", false, at(1700000000)));
+        settings->storeSettingsModel(SettingsModel::create("cfg-1", std::nullopt, false, at(1700000000)));
         settings->storeVPNStatisticsModel(
             VPNStatisticsModel::create(VPNStatisticsEntryModel::create(3600, 60, 0), std::nullopt));
         settings->storeNotificationListModel(

@@ -48,19 +48,19 @@ QProcessEnvironment bareEnvironment(const QString& home)
     return environment;
 }
 
-struct Run
+struct ProcessRun
 {
     int exitCode = -1;
     QProcess::ExitStatus status = QProcess::CrashExit;
     QByteArray output;
 };
 
-Run run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& environment)
+ProcessRun run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(executable, arguments);
-    Run result;
+    ProcessRun result;
     if (process.waitForFinished(20000)) {
         result.exitCode = process.exitCode();
         result.status = process.exitStatus();
@@ -84,7 +84,7 @@ TEST(ProgramTest, TestSwitchesEndAtOnceWithoutDisplayOrFiles)
     for (const QStringList& arguments : rows) {
         SCOPED_TRACE(qPrintable(arguments.join(QLatin1Char(' '))));
         QTemporaryDir home;
-        const Run result = run(program, arguments, bareEnvironment(home.path()));
+        const ProcessRun result = run(program, arguments, bareEnvironment(home.path()));
         EXPECT_EQ(result.status, QProcess::NormalExit);
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.output, QByteArray());
@@ -95,7 +95,7 @@ TEST(ProgramTest, TestSwitchesEndAtOnceWithoutDisplayOrFiles)
 TEST(ProgramTest, TestSwitchAsTheProgramNameCounts)
 {
     QTemporaryDir home;
-    const Run result = run(QStringLiteral("/bin/bash"),
+    const ProcessRun result = run(QStringLiteral("/bin/bash"),
         { QStringLiteral("-c"), QStringLiteral("exec -a --noop \"$0\""), program }, bareEnvironment(home.path()));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, QByteArray());
@@ -110,7 +110,7 @@ TEST(ProgramTest, TrayProbeReportsOverTheCommandSocketWithoutTakingTheGuard)
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const Run result = run(program, { QStringLiteral("--test-tray-icon") }, environment);
+    const ProcessRun result = run(program, { QStringLiteral("--test-tray-icon") }, environment);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(primary.waitForLine(QStringLiteral("system_tray_icon_unavailable")));
     EXPECT_FALSE(primary.lines.contains(QStringLiteral("show_window")));
@@ -165,7 +165,7 @@ TEST(ProgramTest, TrayProbeReportsATrayThatExists)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), desktop.display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    const Run result = run(program, { QStringLiteral("--test-tray-icon") }, environment);
+    const ProcessRun result = run(program, { QStringLiteral("--test-tray-icon") }, environment);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(primary.waitForLine(QStringLiteral("system_tray_icon_available")));
 }
@@ -188,7 +188,7 @@ TEST(ProgramTest, SecondStartRaisesTheFirstAndEndsWithZero)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     for (const QStringList& arguments : { QStringList(), QStringList({ QStringLiteral("--tray") }) }) {
-        const Run result = run(program, arguments, environment);
+        const ProcessRun result = run(program, arguments, environment);
         EXPECT_EQ(result.status, QProcess::NormalExit);
         EXPECT_EQ(result.exitCode, 0);
     }
@@ -217,7 +217,7 @@ protected:
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(testInstance, {});
+        process->start(testInstance, QStringList());
         return process;
     }
 
