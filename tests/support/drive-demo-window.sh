@@ -75,7 +75,14 @@ step "first start: lumatrel"
 "$LUMATREL_DEMO_PROGRAM" > "$logs/lumatrel.log" 2>&1 &
 program_pid=$!
 window=""
-find_window() { window="$(xdotool search --onlyvisible --pid "$program_pid" 2> /dev/null | tail -n 1)"; [ -n "$window" ]; }
+# The program's window is the one of the fixed size; the tray icon is a window of the program too.
+find_window() {
+  local candidate
+  for candidate in $(xdotool search --onlyvisible --pid "$program_pid" 2> /dev/null); do
+    xdotool getwindowgeometry "$candidate" 2> /dev/null | grep -q 'Geometry: 360x640' && window=$candidate
+  done
+  [ -n "$window" ]
+}
 wait_for 30 find_window || fail "the window did not appear"
 xdotool windowfocus "$window" 2> /dev/null || true
 wait_for 30 stand_in_saw /update || fail "the program never asked the stand-in for its configurations"
