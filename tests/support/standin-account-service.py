@@ -214,6 +214,8 @@ def update(state, fields):
             "configuration": "demo-1",
             "name": "Demo server",
             "country": "nl",
+            "showmember": True,
+            "showsubscriber": True,
             "settings": {
                 "configuration": state.openvpn_profile,
                 "include": {"account": {"openvpn": {"username": True, "password": True}}},

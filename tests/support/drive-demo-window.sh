@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Drives the real lumatrel window through the main path under a display of its own (scripts/run
+# starts it inside xvfb-run within tests/support/demo-stack.sh, as root): first start, sign-in
+# with the demo account, connect, connected with traffic, disconnect, sign-out. Each step is
+# printed as it happens; each screen is saved as a PNG.
+# The window has a fixed size (360x640), so the controls are clicked at their places in it; each
+# step waits for what the rest of the system shows (the stand-in's request log, the tunnel device
+# in the client namespace, the service's output); short pauses only let transitions finish.
+#   drive-demo-window.sh SCREENSHOT_FOLDER
+set -euo pipefail
+shots="$1"
+name="$LUMATREL_DEMO_NAMESPACES" logs="$LUMATREL_DEMO_LOGS" control="$LUMATREL_DEMO_CONTROL"
+tray_pid="" program_pid=""
+
+finish() {
+  set +e
+  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
+    kill -TERM "$program_pid"
+    wait "$program_pid" 2>/dev/null
+  fi
+  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null && wait "$tray_pid" 2>/dev/null
+}
+trap finish EXIT
+
+step() { printf '   %s %s\n' "$(date +%H:%M:%S)" "$*"; }
+fail() {
+  printf '   FAILED: %s (program log: %s/lumatrel.log)\n' "$*" "$logs" >&2
+  exit 1
+}
+
+# Waits up to $1 seconds for the command that follows to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+shot_count=0
+shot() {
+  shot_count=$((shot_count + 1))
+  local file
+  file="$shots/$(printf '%02d' "$shot_count")-$1.png"
+  xwd -silent -id "$window" | xwdtopnm 2> /dev/null | pnmtopng > "$file" 2> /dev/null
+  step "screenshot $file"
+}
+
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+type_text() {
+  xdotool type --delay 20 "$1"
+}
+stand_in_saw() {
+  python3 -c 'import json, sys, urllib.request
+urllib.request.install_opener(urllib.request.build_opener(urllib.request.ProxyHandler({})))
+log = json.load(urllib.request.urlopen(sys.argv[1] + "/log", timeout=5))
+sys.exit(0 if any(entry["path"] == sys.argv[2] for entry in log) else 1)' "$control" "$1" 2> /dev/null
+}
+tunnel_up() { ip -n "$name-c" -o link show 2> /dev/null | grep -q ': tun'; }
+tunnel_down() { ! tunnel_up; }
+service_said() { grep -q "$1" "$logs/lumatreld.log"; }
+# With LUMATREL_DEMO_MEMORY_FILE set (scripts/bench-app), the program's resident memory at a moment.
+note_memory() {
+  [ -n "${LUMATREL_DEMO_MEMORY_FILE:-}" ] || return 0
+  echo "$1 $(awk '/^VmRSS:/ { print $2 }' "/proc/$program_pid/status")" >> "$LUMATREL_DEMO_MEMORY_FILE"
+}
+
+"$LUMATREL_DEMO_TRAY" > "$logs/tray.log" 2>&1 &
+tray_pid=$!
+wait_for 10 grep -q READY "$logs/tray.log" || fail "the stand-in system tray did not start"
+
+step "first start: lumatrel"
+"$LUMATREL_DEMO_PROGRAM" > "$logs/lumatrel.log" 2>&1 &
+program_pid=$!
+window=""
+# The program's window is the one of the fixed size; the tray icon is a window of the program too.
+find_window() {
+  local candidate
+  for candidate in $(xdotool search --onlyvisible --pid "$program_pid" 2> /dev/null); do
+    xdotool getwindowgeometry "$candidate" 2> /dev/null | grep -q 'Geometry: 360x640' && window=$candidate
+  done
+  [ -n "$window" ]
+}
+wait_for 30 find_window || fail "the window did not appear"
+xdotool windowfocus "$window" 2> /dev/null || true
+wait_for 30 stand_in_saw /update || fail "the program never asked the stand-in for its configurations"
+sleep 1 # the start screen's fade
+shot startup
+
+step "sign-in: $LUMATREL_DEMO_EMAIL"
+click 180 530
+sleep 1
+click 180 245
+type_text "$LUMATREL_DEMO_EMAIL"
+click 180 299
+type_text "$LUMATREL_DEMO_PASSWORD"
+sleep 0.5
+shot login
+click 180 368
+wait_for 30 stand_in_saw /login || fail "the stand-in received no sign-in"
+sleep 2
+shot notification
+click 262 353
+sleep 1
+shot home
+
+step "choose the configuration demo-1"
+click 180 290
+sleep 1
+shot configurations
+click 180 145
+sleep 1
+shot chosen
+
+step "connect"
+click 180 452
+wait_for 60 tunnel_up || fail "the tunnel did not come up"
+step "connected: pinging $LUMATREL_DEMO_SERVER through the tunnel"
+ip netns exec "$name-c" ping -q -c 10 -i 0.3 -W 2 "$LUMATREL_DEMO_SERVER" > /dev/null || fail "no answer through the tunnel"
+sleep 6 # the service reports traffic every 5 seconds
+shot connected
+note_memory connected
+
+step "disconnect"
+click 180 452
+wait_for 30 tunnel_down || fail "the tunnel stayed up"
+sleep 1
+shot disconnected
+
+step "sign-out"
+click 24 22
+sleep 1
+shot account
+click 180 520
+wait_for 30 service_said "VPN_LOGOUT received" || fail "the service heard of no sign-out"
+sleep 1
+shot signed-out
+
+step "end the program"
+kill -TERM "$program_pid"
+wait "$program_pid" || true
+program_pid=""
+step "done"
