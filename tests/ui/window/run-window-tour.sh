@@ -4,6 +4,9 @@
 #   run-window-tour.sh TOUR TRAY OUTPUT [--no-tray]
 set -euo pipefail
 tour="$1" tray="$2" output="$3" mode="${4:-}"
+# The window, the tray probe and the tray all live on the Xvfb display; an inherited offscreen
+# platform (scripts/test exports one for the other tests) would hide the tray from the probe.
+unset QT_QPA_PLATFORM
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
