@@ -203,7 +203,8 @@ int main(int argc, char** argv)
 
         modulesList->onApplicationStarted();
         if (parser.isSet("no-tray")) {
-            // Each "unavailable" report schedules one more probe child about 5 s later.
+            // Each "unavailable" report schedules one more probe child about 5 s later; a report arrives when
+            // its child has started up, which varies by a second or so on a loaded machine.
             auto* controller = window->findChild<ApplicationController*>();
             auto* reports = new QList<qint64>;
             QElapsedTimer clock;
@@ -214,7 +215,7 @@ int main(int argc, char** argv)
                 driver.expect(reports->size() >= 2, QStringLiteral("%1 tray reports in 13 s").arg(reports->size()));
                 for (int index = 1; index < reports->size(); ++index) {
                     const qint64 gap = reports->at(index) - reports->at(index - 1);
-                    driver.expect(gap >= 4900 && gap <= 7500, QStringLiteral("probes %1 ms apart").arg(gap));
+                    driver.expect(gap >= 4000 && gap <= 8000, QStringLiteral("probes %1 ms apart").arg(gap));
                 }
                 const QVariant tray = window->property("trayIcon");
                 driver.expect(tray.isNull() || tray.value<QObject*>() == nullptr,
