@@ -45,17 +45,23 @@ std::vector<std::string> trimmedLines(std::string const& content)
     return lines;
 }
 
+// The directive an item runs: "setenv opt <directive>" is the program's way of running that
+// directive.
+std::string directiveName(programreader::Item const& item)
+{
+    if (item.words.size() >= 3 && item.words[0] == "setenv" && item.words[1] == "opt") {
+        return item.words[2];
+    }
+    return item.words.front();
+}
+
 // What the comparison looks at: a directive's name, or a block's name and trimmed lines.
 std::vector<std::string> outline(std::vector<programreader::Item> const& items, std::vector<std::string> const& dropped)
 {
     std::vector<std::string> result;
     for (auto const& item : items) {
         if (!item.words.empty()) {
-            std::string name = item.words.front();
-            // "setenv opt <directive>" is the program's way of running that directive.
-            if (name == "setenv" && item.words.size() >= 3 && item.words[1] == "opt") {
-                name = item.words[2];
-            }
+            std::string const name = directiveName(item);
             if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) {
                 result.push_back(name);
             }
@@ -79,7 +85,7 @@ std::vector<std::string> outline(std::vector<programreader::Item> const& items, 
 bool hasDirective(std::vector<programreader::Item> const& items, std::string const& name)
 {
     return std::any_of(items.begin(), items.end(),
-        [&](auto const& item) { return !item.words.empty() && item.words.front() == name; });
+        [&](auto const& item) { return !item.words.empty() && directiveName(item) == name; });
 }
 
 } // namespace
