@@ -540,6 +540,14 @@ TEST_F(WindowEndToEndTest, SignsInConnectsSurvivesTheServiceStoppingSignsOutAndS
         &scenarioRan);
     ASSERT_TRUE(scenarioRan);
     EXPECT_EQ(restartExitCode, 0);
+    // Without an account the start refreshes the server list once; it is stored, yet offered to nobody.
+    SettingsManager afterRestart(settingsPath());
+    auto const refreshed = afterRestart.fetchConfigurationListModel();
+    ASSERT_TRUE(refreshed.has_value());
+    ASSERT_EQ(refreshed->size(), 1u);
+    EXPECT_EQ(refreshed->front().name, configurationName.toStdString());
+    EXPECT_FALSE(afterRestart.fetchAvailableConfigurationsListModel().has_value());
+    EXPECT_FALSE(afterRestart.fetchAccountModel().has_value());
     EXPECT_EQ(countOf(service->output(), QStringLiteral("VPN_LOGOUT")), logoutsBeforeRestart)
         << qPrintable(service->output());
 
