@@ -54,6 +54,8 @@ QString const configurationName = QStringLiteral("Demo server");
 constexpr qint64 dataLimit = 10 * 1024 * 1024;
 
 char const* programPath = nullptr;
+// The service's own line for each sign-out notice it gets.
+QString const logoutReceived = QStringLiteral("VPN_LOGOUT received");
 
 // The home screen's status values.
 enum HomeStatus
@@ -459,16 +461,19 @@ TEST_F(WindowEndToEndTest, SignsInConnectsSurvivesTheServiceStoppingSignsOutAndS
             ui.shoot(QStringLiteral("08-disconnected"));
 
             // Sign-out from the account page: the service hears of it, the startup screen follows.
-            logoutsBeforeSignOut = countOf(service->output(), QStringLiteral("VPN_LOGOUT"));
+            EXPECT_TRUE(service->logText().contains(QStringLiteral("VPN_CONNECT")));
+            logoutsBeforeSignOut = countOf(service->output(), logoutReceived);
             ASSERT_TRUE(ui.click(QStringLiteral("menuButton")));
             ASSERT_TRUE(steps.waitUntilShown(QStringLiteral("logoutButton")));
             steps.settle();
             ASSERT_TRUE(ui.click(QStringLiteral("logoutButton")));
             ASSERT_TRUE(steps.waitUntilShown(QStringLiteral("startupScreen")));
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return countOf(service->output(), QStringLiteral("VPN_LOGOUT")) > logoutsBeforeSignOut; },
-                screenTimeoutMs))
+                [&] { return countOf(service->output(), logoutReceived) > logoutsBeforeSignOut; }, screenTimeoutMs))
                 << "the service heard of no sign-out";
+            // The service acts on it: the signed-out user's session logs are gone.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !service->logText().contains(QStringLiteral("VPN_CONNECT")); }, screenTimeoutMs));
             steps.settle();
             ui.shoot(QStringLiteral("09-signed-out"));
             // Nothing of the account's servers is offered any more: not on screen, not by the
@@ -504,8 +509,7 @@ TEST_F(WindowEndToEndTest, SignsInConnectsSurvivesTheServiceStoppingSignsOutAndS
     EXPECT_FALSE(QFile::exists(commandSocketPath()));
 
     // Exactly one sign-out notice reached the service for the user's sign-out, and none on quitting.
-    EXPECT_EQ(countOf(service->output(), QStringLiteral("VPN_LOGOUT")), logoutsBeforeSignOut + 1)
-        << qPrintable(service->output());
+    EXPECT_EQ(countOf(service->output(), logoutReceived), logoutsBeforeSignOut + 1) << qPrintable(service->output());
 
     // What the settings file keeps after sign-out: the installation's registration, and the review
     // and rating records when there are any; the account and everything fetched for it are gone.
@@ -527,7 +531,7 @@ TEST_F(WindowEndToEndTest, SignsInConnectsSurvivesTheServiceStoppingSignsOutAndS
     }
 
     // The next start finds the registration and no account: the program tells the service nothing.
-    int const logoutsBeforeRestart = countOf(service->output(), QStringLiteral("VPN_LOGOUT"));
+    int const logoutsBeforeRestart = countOf(service->output(), logoutReceived);
     int const restartExitCode = ProgramRun::run(
         programPath, suffix,
         [&](QQuickWindow* window) {
@@ -548,8 +552,7 @@ TEST_F(WindowEndToEndTest, SignsInConnectsSurvivesTheServiceStoppingSignsOutAndS
     EXPECT_EQ(refreshed->front().name, configurationName.toStdString());
     EXPECT_FALSE(afterRestart.fetchAvailableConfigurationsListModel().has_value());
     EXPECT_FALSE(afterRestart.fetchAccountModel().has_value());
-    EXPECT_EQ(countOf(service->output(), QStringLiteral("VPN_LOGOUT")), logoutsBeforeRestart)
-        << qPrintable(service->output());
+    EXPECT_EQ(countOf(service->output(), logoutReceived), logoutsBeforeRestart) << qPrintable(service->output());
 
     // No session, socket or openvpn outlives the runs.
     EXPECT_TRUE(service->openvpnChildren().isEmpty());
