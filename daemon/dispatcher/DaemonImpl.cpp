@@ -5,10 +5,10 @@
 #include "QtDaemonHandler.h"
 #include "engine/SessionFolders.h"
 #include "session/DisconnectOnErrorHandler.h"
+#include "session/EngineErrorLog.h"
 #include "session/NotificationsFilterHandler.h"
 #include "session/OpenVPNHandler.h"
 #include "session/OpenVPNHandlerIndex.h"
-#include "session/OpenVPNLibraryClient.h"
 #include "session/OpenVPNManager.h"
 #include "session/ServerIPAddressHandler.h"
 #include "session/StickyConnectHandler.h"
@@ -38,6 +38,12 @@ DaemonImpl::DaemonImpl(QString const& name, QObject* parent, lumatrel::engine::E
     : QObject(parent)
     , m_engineSettings(std::move(engineSettings))
 {
+    // The session engine has no log of its own: the failures it swallows become "ERR" lines here.
+    setEngineErrorSink([](std::string const& message) {
+        if (auto* logger = LoggerManager::instance()) {
+            logger->logOpenVPNError(QString::fromStdString(message));
+        }
+    });
     // No session runs yet: any session folder is a leftover of an earlier run of the service. Cleared
     // before the endpoint listens, so no client can start a session meanwhile.
     lumatrel::engine::SessionFolders::removeStale(m_engineSettings.runtimeDirectory);
@@ -106,13 +112,8 @@ void DaemonImpl::buildChain(quint64 generation)
     m_engine->registerHandler(std::make_shared<DisconnectOnErrorHandler>());
     m_engine->registerHandler(std::make_shared<StickyConnectHandler>(stickyReconnectDelay));
     m_engine->registerHandler(std::make_shared<NotificationsFilterHandler>());
-    auto const engineSettings = m_engineSettings;
     m_driver = std::make_shared<OpenVPNHandler>(LUMATREL_PRODUCT_NAME, LUMATREL_VERSION, LUMATREL_PLATFORM,
-        std::shared_ptr<IOpenVPNTunBuilder>(),
-        [engineSettings](std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
-            std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder) -> std::shared_ptr<IOpenVPNLibraryClient> {
-            return std::make_shared<OpenVPNLibraryClient>(delegate, tunBuilder, engineSettings);
-        });
+        std::shared_ptr<IOpenVPNTunBuilder>(), OpenVPNHandler::engineClientFactory(m_engineSettings));
     m_engine->registerHandler(m_driver);
 }
 

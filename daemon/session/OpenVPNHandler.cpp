@@ -1,12 +1,12 @@
 #include "OpenVPNHandler.h"
 
-#include "OpenVPNLibraryClient.h"
 #include "engine/OpenVPNClient.h"
 
 #include <algorithm>
 #include <exception>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -28,13 +28,15 @@ bool contains(std::string const& text, char const* word)
     return text.find(word) != std::string::npos;
 }
 
-std::shared_ptr<IOpenVPNLibraryClient> makeServiceClient(
-    std::shared_ptr<IOpenVPNClientDelegate> const& delegate, std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder)
-{
-    return std::make_shared<OpenVPNLibraryClient>(delegate, tunBuilder);
-}
-
 } // namespace
+
+OpenVPNHandler::ClientFactory OpenVPNHandler::engineClientFactory(lumatrel::engine::EngineSettings settings)
+{
+    return [settings = std::move(settings)](std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
+               std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder) -> std::shared_ptr<IOpenVPNLibraryClient> {
+        return std::make_shared<OpenVPNClient>(delegate, tunBuilder, settings);
+    };
+}
 
 OpenVPNHandler::OpenVPNHandler(std::string const& productName, std::string const& version, std::string const& platform,
     std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder, ClientFactory clientFactory,
@@ -43,10 +45,13 @@ OpenVPNHandler::OpenVPNHandler(std::string const& productName, std::string const
     , m_version(version)
     , m_platform(platform)
     , m_tunBuilder(tunBuilder)
-    , m_clientFactory(clientFactory ? std::move(clientFactory) : ClientFactory(makeServiceClient))
+    , m_clientFactory(std::move(clientFactory))
     , m_statisticsDelay(statisticsDelay)
     , m_statisticsPeriod(statisticsPeriod)
 {
+    if (!m_clientFactory) {
+        throw std::invalid_argument("OpenVPNHandler needs a client factory");
+    }
     std::call_once(openvpn_initialized, [] { OpenVPNClient::init_process(); });
 }
 
@@ -71,7 +76,7 @@ OpenVPNHandlerResult OpenVPNHandler::handleConnectToVPN(std::string const&, std:
         client = m_clientFactory(self, tunBuilder);
 
         lumatrel::engine::Config config;
-        config.content = OpenVPNClient::parse_options(configuration);
+        config.content = OpenVPNClient::parse_options(configuration); // the connect's one merge
         config.guiVersion = m_productName + " " + m_version + " (" + m_platform + ")";
         config.disableClientCert = !(contains(configuration, "<cert>") && contains(configuration, "<key>"));
         config.info = true;

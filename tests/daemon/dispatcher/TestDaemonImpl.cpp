@@ -7,6 +7,7 @@
 #include "NotificationTrace.h"
 #include "OpenVPNConfigurationModel.h"
 #include "OpenVPNTestbed.h"
+#include "session/EngineErrorLog.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -155,6 +156,13 @@ TEST_F(DaemonImplTest, ClearsLeftoverSessionFoldersBeforeItListens)
         (QStringList {
             QStringLiteral("other"), QStringLiteral("session-Lnk123"), QStringLiteral("session-longer-name") }));
     EXPECT_TRUE(precious.exists());
+}
+
+TEST_F(DaemonImplTest, FailuresTheSessionEngineSwallowsReachTheServiceLogAsErrors)
+{
+    std::string const message = "Session thread failed: test " + std::to_string(::getpid());
+    logEngineError(message);
+    EXPECT_TRUE(todayLogText().contains(QStringLiteral("[ERR] %1\n").arg(QString::fromStdString(message))));
 }
 
 TEST_F(DaemonImplTest, CommandsWithoutASessionSendNothing)

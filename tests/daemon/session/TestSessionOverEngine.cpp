@@ -1,7 +1,6 @@
 // The service's chain over the real engine and client adapter, with a stand-in openvpn program
 // that plays a scripted management conversation: the address the engine reports reaches the
 // server-address finder, the library's events and errors arrive as the client should hear them.
-#include "OpenVPNLibraryClient.h"
 #include "ServiceChain.h"
 
 #include <QRegularExpression>
@@ -26,11 +25,7 @@ class SessionOverEngine : public ::testing::Test
 protected:
     OpenVPNHandler::ClientFactory factory()
     {
-        lumatrel::engine::EngineSettings const settings { FAKE_OPENVPN, runtime.path().toStdString() };
-        return [settings](std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
-                   std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder) {
-            return std::make_shared<OpenVPNLibraryClient>(delegate, tunBuilder, settings);
-        };
+        return OpenVPNHandler::engineClientFactory({ FAKE_OPENVPN, runtime.path().toStdString() });
     }
 
     // Whether the words come in this order, others allowed in between.
