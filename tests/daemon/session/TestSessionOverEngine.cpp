@@ -84,12 +84,16 @@ TEST_F(SessionOverEngine, RefusedCredentialsEndTheSessionWithTheAuthenticationEr
 TEST_F(SessionOverEngine, AProgramKilledWhileConnectingIsAFailedConnectNotAPlainDisconnect)
 {
     chain.connect(profileFor("dies"), username, password);
-    ASSERT_TRUE(chain.waitToHearLast("disconnected")) << chain.said();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.heard.contains("disconnected"); }, 20000)) << chain.said();
     chain.drain();
+    QTest::qWait(50);
     // The error comes before the end, while the filter still lets errors through.
     EXPECT_TRUE(inOrder(chain.heard, { "connecting", "message 27", "error 9", "disconnected" })) << chain.said();
     EXPECT_EQ(chain.heard.count("disconnected"), 1) << chain.said();
     EXPECT_FALSE(chain.heard.contains("connected")) << chain.said();
+    // As with refused credentials: the disconnect the error causes may come after the program's end.
+    QStringList const after = chain.heard.mid(chain.heard.indexOf("disconnected") + 1);
+    EXPECT_TRUE(after.isEmpty() || after == QStringList { "disconnecting" }) << chain.said();
     EXPECT_TRUE(QDir(runtime.path()).isEmpty());
 }
 
