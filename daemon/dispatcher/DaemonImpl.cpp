@@ -20,17 +20,6 @@
 namespace {
 
 constexpr std::chrono::milliseconds stickyReconnectDelay { 1000 };
-constexpr int authenticationErrorCode = 4;
-
-bool isErrorCode(int code)
-{
-    return (code >= 1 && code <= 9) || (code >= 35 && code <= 50);
-}
-
-bool isMessageCode(int code)
-{
-    return code >= 10 && code <= 34;
-}
 
 } // namespace
 
@@ -170,15 +159,21 @@ void DaemonImpl::releaseEngine()
 
 void DaemonImpl::onVPNNotification(QString uid, VPNNotification notification, QString message)
 {
-    int const code = static_cast<int>(notification);
-    if (isErrorCode(code)) {
-        if (mayNotify(DaemonEndpoint::notificationVPNError)) {
-            m_endpoint->sendVPNError(uid, message, code == authenticationErrorCode);
-        }
-    } else if (isMessageCode(code)) {
+    VPNNotificationClass const kind = classifyVPNNotification(notification);
+    switch (kind) {
+    case VPNNotificationClass::NotSent:
+        break;
+    case VPNNotificationClass::Message:
         if (mayNotify(DaemonEndpoint::notificationVPNMessage)) {
             m_endpoint->sendVPNMessage(uid, message);
         }
+        break;
+    case VPNNotificationClass::Error:
+    case VPNNotificationClass::CredentialsError:
+        if (mayNotify(DaemonEndpoint::notificationVPNError)) {
+            m_endpoint->sendVPNError(uid, message, kind == VPNNotificationClass::CredentialsError);
+        }
+        break;
     }
 }
 

@@ -73,31 +73,35 @@ protected:
 
 TEST_F(DaemonImplTest, ReportsReachTheClientByTheirCode)
 {
+    QString const error = QStringLiteral("VPN_ERROR %1 is_auth_error=false");
+    QString const message = QStringLiteral("VPN_MESSAGE %1");
     struct Row
     {
-        int code;
-        QString expected; // empty: nothing is sent
+        VPNNotification code;
+        QString sent; // what the client gets, %1 the text; empty: nothing is sent
     };
     Row const rows[] = {
-        { 0, QString() },
-        { 1, QStringLiteral("VPN_ERROR text-1 is_auth_error=false") },
-        { 3, QStringLiteral("VPN_ERROR text-3 is_auth_error=false") },
-        { 4, QStringLiteral("VPN_ERROR text-4 is_auth_error=true") },
-        { 9, QStringLiteral("VPN_ERROR text-9 is_auth_error=false") },
-        { 10, QStringLiteral("VPN_MESSAGE text-10") },
-        { 21, QStringLiteral("VPN_MESSAGE text-21") },
-        { 34, QStringLiteral("VPN_MESSAGE text-34") },
-        { 35, QStringLiteral("VPN_ERROR text-35 is_auth_error=false") },
-        { 50, QStringLiteral("VPN_ERROR text-50 is_auth_error=false") },
-        { 51, QString() },
-        { -1, QString() },
+        { VPNNotification::LogLine, QString() },
+        { VPNNotification::ServiceUnreachable, error },
+        { VPNNotification::ConfigurationRefused, error },
+        { VPNNotification::CredentialsRefused, QStringLiteral("VPN_ERROR %1 is_auth_error=true") },
+        { VPNNotification::ConnectionFailed, error },
+        { VPNNotification::ReconnectScheduled, message },
+        { VPNNotification::Connecting, message },
+        { VPNNotification::Relaying, message },
+        { VPNNotification::UnknownError, error },
+        { VPNNotification::AuthenticationFailed, error },
+        { VPNNotification::RelayError, error },
+        { static_cast<VPNNotification>(vpnNotificationCount), QString() },
+        { static_cast<VPNNotification>(-1), QString() },
     };
     QStringList expected;
+    int number = 0;
     for (Row const& row : rows) {
-        m_dispatcher->onVPNNotification(
-            QStringLiteral("uid-1"), static_cast<VPNNotification>(row.code), QStringLiteral("text-%1").arg(row.code));
-        if (!row.expected.isEmpty()) {
-            expected.append(row.expected);
+        QString const text = QStringLiteral("text-%1").arg(++number);
+        m_dispatcher->onVPNNotification(QStringLiteral("uid-1"), row.code, text);
+        if (!row.sent.isEmpty()) {
+            expected.append(row.sent.arg(text));
         }
     }
     m_dispatcher->onVPNStatistics(QStringLiteral("uid-1"), 1500, 700);
