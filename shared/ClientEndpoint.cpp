@@ -140,22 +140,23 @@ void ClientEndpoint::scheduleReconnect()
 
 void ClientEndpoint::sendConnect(OpenVPNConfigurationModel const& configuration)
 {
-    sendCommand({ { commandTypeKey, commandConnect }, { commandConfigurationKey, configuration.serialize() } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandConnect },
+        { ServiceProtocol::commandConfigurationKey, configuration.serialize() } });
 }
 
 void ClientEndpoint::sendDisconnect()
 {
-    sendCommand({ { commandTypeKey, commandDisconnect } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandDisconnect } });
 }
 
 void ClientEndpoint::sendLogin()
 {
-    sendCommand({ { commandTypeKey, commandLogin } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandLogin } });
 }
 
 void ClientEndpoint::sendLogout()
 {
-    sendCommand({ { commandTypeKey, commandLogout } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandLogout } });
 }
 
 void ClientEndpoint::sendEnableVPNKillSwitch()
@@ -167,19 +168,19 @@ void ClientEndpoint::sendEnableVPNKillSwitch()
             hosts.insert(url.host(QUrl::FullyDecoded));
         }
     }
-    sendCommand({ { commandTypeKey, commandEnableVPNKillSwitch },
-        { commandClientProcessIDKey, QVariant::fromValue<qint64>(QCoreApplication::applicationPid()) },
-        { commandDomainsListKey, QStringList(hosts.values()) } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandEnableVPNKillSwitch },
+        { ServiceProtocol::commandClientProcessIDKey, QVariant::fromValue<qint64>(QCoreApplication::applicationPid()) },
+        { ServiceProtocol::commandDomainsListKey, QStringList(hosts.values()) } });
 }
 
 void ClientEndpoint::sendDisableVPNKillSwitch()
 {
-    sendCommand({ { commandTypeKey, commandDisableVPNKillSwitch } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandDisableVPNKillSwitch } });
 }
 
 void ClientEndpoint::sendCommand(QVariantMap const& message)
 {
-    QString const word = message.value(commandTypeKey).toString();
+    QString const word = message.value(ServiceProtocol::commandTypeKey).toString();
     if (!m_socket || !m_stream) {
         logDebug(QStringLiteral("Cannot send the command %1").arg(word));
         return;

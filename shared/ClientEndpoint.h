@@ -20,19 +20,6 @@ class ClientEndpoint : public QObject
     Q_OBJECT
 
 public:
-    // The protocol's words (ServiceProtocol.h) under the names the desktop code knows them by.
-    static inline QString const& commandTypeKey = ServiceProtocol::commandTypeKey;
-    static inline QString const& commandConfigurationKey = ServiceProtocol::commandConfigurationKey;
-    static inline QString const& commandClientProcessIDKey = ServiceProtocol::commandClientProcessIDKey;
-    static inline QString const& commandDomainsListKey = ServiceProtocol::commandDomainsListKey;
-
-    static inline QString const& commandConnect = ServiceProtocol::commandConnect;
-    static inline QString const& commandDisconnect = ServiceProtocol::commandDisconnect;
-    static inline QString const& commandLogin = ServiceProtocol::commandLogin;
-    static inline QString const& commandLogout = ServiceProtocol::commandLogout;
-    static inline QString const& commandEnableVPNKillSwitch = ServiceProtocol::commandEnableVPNKillSwitch;
-    static inline QString const& commandDisableVPNKillSwitch = ServiceProtocol::commandDisableVPNKillSwitch;
-
     static constexpr int reconnectIntervalMs = 5000;
 
     // The name is appended to the socket path, so tests reach their own service, never an installed one.

@@ -72,68 +72,78 @@ bool DaemonEndpoint::isListening() const
 void DaemonEndpoint::sendReady()
 {
     sendNotification(m_stream,
-        { { notificationTypeKey, notificationReady }, { notificationVersionKey, QStringLiteral(LUMATREL_VERSION) } });
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationReady },
+            { ServiceProtocol::notificationVersionKey, QStringLiteral(LUMATREL_VERSION) } });
 }
 
 void DaemonEndpoint::sendForbidden(MessagesStream* stream)
 {
-    sendNotification(stream, { { notificationTypeKey, notificationForbidden } });
+    sendNotification(stream, { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationForbidden } });
 }
 
 void DaemonEndpoint::sendVPNConnecting(QString const& uid)
 {
-    sendNotification(m_stream, { { notificationTypeKey, notificationVPNConnecting }, { notificationVPNUidKey, uid } });
+    sendNotification(m_stream,
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNConnecting },
+            { ServiceProtocol::notificationVPNUidKey, uid } });
 }
 
 void DaemonEndpoint::sendVPNConnected(QString const& uid)
 {
-    sendNotification(m_stream, { { notificationTypeKey, notificationVPNConnected }, { notificationVPNUidKey, uid } });
+    sendNotification(m_stream,
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNConnected },
+            { ServiceProtocol::notificationVPNUidKey, uid } });
 }
 
 void DaemonEndpoint::sendVPNDisconnecting(QString const& uid)
 {
-    sendNotification(
-        m_stream, { { notificationTypeKey, notificationVPNDisconnecting }, { notificationVPNUidKey, uid } });
+    sendNotification(m_stream,
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNDisconnecting },
+            { ServiceProtocol::notificationVPNUidKey, uid } });
 }
 
 void DaemonEndpoint::sendVPNDisconnected(QString const& uid)
 {
-    sendNotification(
-        m_stream, { { notificationTypeKey, notificationVPNDisconnected }, { notificationVPNUidKey, uid } });
+    sendNotification(m_stream,
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNDisconnected },
+            { ServiceProtocol::notificationVPNUidKey, uid } });
 }
 
 void DaemonEndpoint::sendVPNMessage(QString const& uid, QString const& message)
 {
     sendNotification(m_stream,
-        { { notificationTypeKey, notificationVPNMessage }, { notificationVPNUidKey, uid },
-            { notificationMessageKey, message } });
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNMessage },
+            { ServiceProtocol::notificationVPNUidKey, uid }, { ServiceProtocol::notificationMessageKey, message } });
 }
 
 void DaemonEndpoint::sendVPNError(QString const& uid, QString const& error, bool isAuthError)
 {
     sendNotification(m_stream,
-        { { notificationTypeKey, notificationVPNError }, { notificationVPNUidKey, uid },
-            { notificationErrorKey, error }, { notificationIsAuthErrorKey, isAuthError } });
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNError },
+            { ServiceProtocol::notificationVPNUidKey, uid }, { ServiceProtocol::notificationErrorKey, error },
+            { ServiceProtocol::notificationIsAuthErrorKey, isAuthError } });
 }
 
 void DaemonEndpoint::sendVPNStatistics(QString const& uid, quint64 receivedBytes, quint64 sentBytes)
 {
     sendNotification(m_stream,
-        { { notificationTypeKey, notificationVPNStatistics }, { notificationVPNUidKey, uid },
-            { notificationRecvDeltaKey, QVariant::fromValue<qulonglong>(receivedBytes) },
-            { notificationSentDeltaKey, QVariant::fromValue<qulonglong>(sentBytes) } });
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNStatistics },
+            { ServiceProtocol::notificationVPNUidKey, uid },
+            { ServiceProtocol::notificationRecvDeltaKey, QVariant::fromValue<qulonglong>(receivedBytes) },
+            { ServiceProtocol::notificationSentDeltaKey, QVariant::fromValue<qulonglong>(sentBytes) } });
 }
 
 void DaemonEndpoint::sendVPNInformation(QString const& uid, QString const& serverIPAddress)
 {
     sendNotification(m_stream,
-        { { notificationTypeKey, notificationVPNInformation }, { notificationVPNUidKey, uid },
-            { notificationServerIPKey, serverIPAddress } });
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNInformation },
+            { ServiceProtocol::notificationVPNUidKey, uid },
+            { ServiceProtocol::notificationServerIPKey, serverIPAddress } });
 }
 
 void DaemonEndpoint::sendNotification(MessagesStream* stream, QVariantMap const& message)
 {
-    QString const word = message.value(notificationTypeKey).toString();
+    QString const word = message.value(ServiceProtocol::notificationTypeKey).toString();
     if (!stream) {
         logDebug(QStringLiteral("Cannot send the notification %1").arg(word));
         return;

@@ -19,28 +19,6 @@ class DaemonEndpoint : public QObject
     Q_OBJECT
 
 public:
-    // The protocol's words (ServiceProtocol.h) under the names the desktop code knows them by.
-    static inline QString const& notificationTypeKey = ServiceProtocol::notificationTypeKey;
-    static inline QString const& notificationVersionKey = ServiceProtocol::notificationVersionKey;
-    static inline QString const& notificationVPNUidKey = ServiceProtocol::notificationVPNUidKey;
-    static inline QString const& notificationMessageKey = ServiceProtocol::notificationMessageKey;
-    static inline QString const& notificationErrorKey = ServiceProtocol::notificationErrorKey;
-    static inline QString const& notificationIsAuthErrorKey = ServiceProtocol::notificationIsAuthErrorKey;
-    static inline QString const& notificationRecvDeltaKey = ServiceProtocol::notificationRecvDeltaKey;
-    static inline QString const& notificationSentDeltaKey = ServiceProtocol::notificationSentDeltaKey;
-    static inline QString const& notificationServerIPKey = ServiceProtocol::notificationServerIPKey;
-
-    static inline QString const& notificationReady = ServiceProtocol::notificationReady;
-    static inline QString const& notificationForbidden = ServiceProtocol::notificationForbidden;
-    static inline QString const& notificationVPNConnecting = ServiceProtocol::notificationVPNConnecting;
-    static inline QString const& notificationVPNConnected = ServiceProtocol::notificationVPNConnected;
-    static inline QString const& notificationVPNDisconnecting = ServiceProtocol::notificationVPNDisconnecting;
-    static inline QString const& notificationVPNDisconnected = ServiceProtocol::notificationVPNDisconnected;
-    static inline QString const& notificationVPNMessage = ServiceProtocol::notificationVPNMessage;
-    static inline QString const& notificationVPNError = ServiceProtocol::notificationVPNError;
-    static inline QString const& notificationVPNStatistics = ServiceProtocol::notificationVPNStatistics;
-    static inline QString const& notificationVPNInformation = ServiceProtocol::notificationVPNInformation;
-
     // The name is appended to the socket path, so tests listen apart from an installed service.
     explicit DaemonEndpoint(QString const& name, QObject* parent = nullptr);
     ~DaemonEndpoint() override;

@@ -3,6 +3,7 @@
 #include "DaemonEndpoint.h"
 #include "LoggerManager.h"
 #include "QtDaemonHandler.h"
+#include "ServiceProtocol.h"
 #include "engine/SessionFolders.h"
 #include "session/DisconnectOnErrorHandler.h"
 #include "session/NotificationsFilterHandler.h"
@@ -164,13 +165,13 @@ void DaemonImpl::onVPNNotification(QString uid, VPNNotification notification, QS
     case VPNNotificationClass::NotSent:
         break;
     case VPNNotificationClass::Message:
-        if (mayNotify(DaemonEndpoint::notificationVPNMessage)) {
+        if (mayNotify(ServiceProtocol::notificationVPNMessage)) {
             m_endpoint->sendVPNMessage(uid, message);
         }
         break;
     case VPNNotificationClass::Error:
     case VPNNotificationClass::CredentialsError:
-        if (mayNotify(DaemonEndpoint::notificationVPNError)) {
+        if (mayNotify(ServiceProtocol::notificationVPNError)) {
             m_endpoint->sendVPNError(uid, message, kind == VPNNotificationClass::CredentialsError);
         }
         break;
@@ -179,42 +180,42 @@ void DaemonImpl::onVPNNotification(QString uid, VPNNotification notification, QS
 
 void DaemonImpl::onVPNStatistics(QString uid, qulonglong recvDelta, qulonglong sentDelta)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNStatistics)) {
+    if (mayNotify(ServiceProtocol::notificationVPNStatistics)) {
         m_endpoint->sendVPNStatistics(uid, recvDelta, sentDelta);
     }
 }
 
 void DaemonImpl::onVPNInformation(QString uid, QString ip)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNInformation)) {
+    if (mayNotify(ServiceProtocol::notificationVPNInformation)) {
         m_endpoint->sendVPNInformation(uid, ip);
     }
 }
 
 void DaemonImpl::onVPNConnecting(QString uid)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNConnecting)) {
+    if (mayNotify(ServiceProtocol::notificationVPNConnecting)) {
         m_endpoint->sendVPNConnecting(uid);
     }
 }
 
 void DaemonImpl::onVPNConnected(QString uid)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNConnected)) {
+    if (mayNotify(ServiceProtocol::notificationVPNConnected)) {
         m_endpoint->sendVPNConnected(uid);
     }
 }
 
 void DaemonImpl::onVPNDisconnecting(QString uid)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNDisconnecting)) {
+    if (mayNotify(ServiceProtocol::notificationVPNDisconnecting)) {
         m_endpoint->sendVPNDisconnecting(uid);
     }
 }
 
 void DaemonImpl::onVPNDisconnected(QString uid)
 {
-    bool const notify = mayNotify(DaemonEndpoint::notificationVPNDisconnected);
+    bool const notify = mayNotify(ServiceProtocol::notificationVPNDisconnected);
     releaseEngine();
     if (notify) {
         m_endpoint->sendVPNDisconnected(uid);

@@ -3,6 +3,7 @@
 #include "LinkTestSupport.h"
 #include "MessagesStream.h"
 #include "OpenVPNConfigurationModel.h"
+#include "ServiceProtocol.h"
 
 #include <QDir>
 #include <QFile>
@@ -334,7 +335,7 @@ TEST_F(DaemonEndpointTest, OutsideTextIsLoggedEscapedAndCut)
     OpenVPNConfigurationModel const record(
         (forged + QString(5000, QLatin1Char('u'))).toStdString(), "Paris", "client\n", std::nullopt, std::nullopt);
     client->send(
-        command(ClientEndpoint::commandConnect, { { ClientEndpoint::commandConfigurationKey, record.serialize() } }));
+        command(ServiceProtocol::commandConnect, { { ServiceProtocol::commandConfigurationKey, record.serialize() } }));
     ASSERT_TRUE(waitFor([&] { return unknowns.count() == 1 && connects.count() == 1; }));
 
     QString const escaped = QStringLiteral("PING-%1\\n00:00:00 [DAEMON] Peer uid 0, pid 1\\n").arg(suffix);

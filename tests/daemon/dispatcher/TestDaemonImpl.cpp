@@ -7,6 +7,7 @@
 #include "NotificationTrace.h"
 #include "OpenVPNConfigurationModel.h"
 #include "OpenVPNTestbed.h"
+#include "ServiceProtocol.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -33,7 +34,7 @@ protected:
         m_dispatcher = std::make_unique<DaemonImpl>(m_suffix, nullptr, engineSettings);
         m_client = std::make_unique<ClientEndpoint>(m_suffix);
         m_trace = std::make_unique<NotificationTrace>(m_client.get());
-        ASSERT_FALSE(m_trace->waitFor(QStringLiteral("READY"), 10000).isEmpty());
+        ASSERT_FALSE(m_trace->waitFor(ServiceProtocol::notificationReady, 10000).isEmpty());
     }
 
     void TearDown() override
@@ -48,7 +49,7 @@ protected:
     {
         int const start = m_trace->lines().size();
         m_client->sendLogin();
-        EXPECT_FALSE(m_trace->waitFor(QStringLiteral("READY"), 10000, start).isEmpty());
+        EXPECT_FALSE(m_trace->waitFor(ServiceProtocol::notificationReady, 10000, start).isEmpty());
         QStringList lines = m_trace->lines().mid(start);
         lines.removeLast();
         return lines;
@@ -123,7 +124,7 @@ TEST_F(DaemonImplTest, ReportsOfASessionWhoseClientHasGoneAreKeptFromTheNextClie
     m_client.reset();
     m_client = std::make_unique<ClientEndpoint>(m_suffix);
     m_trace = std::make_unique<NotificationTrace>(m_client.get());
-    ASSERT_FALSE(m_trace->waitFor(QStringLiteral("READY"), 10000).isEmpty());
+    ASSERT_FALSE(m_trace->waitFor(ServiceProtocol::notificationReady, 10000).isEmpty());
     ASSERT_TRUE(todayLogText().contains(QStringLiteral("[DAEMON] Client disconnected")));
 
     m_dispatcher->onVPNNotification(QStringLiteral("uid-old"), VPNNotification::ConnectionFailed, QStringLiteral("x"));
@@ -220,14 +221,14 @@ TEST_F(DaemonImplTest, LateEndOfAReplacedSessionLeavesTheNewOneRunning)
     m_dispatcher->connectToVPN(
         QStringLiteral("uid-b"), QStringLiteral("B"), retrying, testbed.username(), testbed.password());
     QTest::qWait(2000);
-    EXPECT_TRUE(m_trace->linesOf(QStringLiteral("VPN_DISCONNECTED")).isEmpty())
+    EXPECT_TRUE(m_trace->linesOf(ServiceProtocol::notificationVPNDisconnected).isEmpty())
         << qPrintable(m_trace->lines().join('\n'));
 
     // The second session is still the current one: a disconnect ends it with its own reports.
     int const before = m_trace->lines().size();
     m_client->sendDisconnect();
-    EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTING"), 30000, before).isEmpty());
-    EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTED"), 30000, before).isEmpty());
+    EXPECT_FALSE(m_trace->waitFor(ServiceProtocol::notificationVPNDisconnecting, 30000, before).isEmpty());
+    EXPECT_FALSE(m_trace->waitFor(ServiceProtocol::notificationVPNDisconnected, 30000, before).isEmpty());
     // Each session's private socket folder goes with its session, which may end a moment after its
     // last report has gone out.
     auto const runtimeFolderEmpty
