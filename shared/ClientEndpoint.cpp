@@ -38,15 +38,10 @@ ClientEndpoint::ClientEndpoint(QString const& name, QObject* parent)
     m_reconnectTimer->start(0);
 }
 
-ClientEndpoint::~ClientEndpoint()
-{
-    // Closing the socket reports a disconnect; nobody may answer it while this object is half destroyed.
-    if (m_socket) {
-        m_socket->disconnect(this);
-    }
-    delete m_stream;
-    delete m_socket;
-}
+// The link (the stream with its socket, or the socket alone while connecting) is a child: it goes
+// after every connection to this object has been dropped, so the disconnect its close reports
+// reaches nobody.
+ClientEndpoint::~ClientEndpoint() = default;
 
 void ClientEndpoint::connectToDaemon()
 {
@@ -79,6 +74,8 @@ void ClientEndpoint::socketConnected()
     }
     logDebug(QStringLiteral("Connected to the daemon"));
     m_stream = new MessagesStream(m_socket, this);
+    // From now on the socket goes with its stream.
+    m_socket->setParent(m_stream);
     connect(m_stream, &MessagesStream::received, this, &ClientEndpoint::messageReceived);
     emit daemonConnected();
 }
@@ -122,14 +119,13 @@ void ClientEndpoint::socketFailed()
 
 void ClientEndpoint::releaseLink()
 {
-    if (m_stream) {
-        m_stream->deleteLater();
-        m_stream = nullptr;
+    // Later: this runs inside the socket's own signals. The socket goes with its stream when it has one.
+    QObject* const link = m_stream ? static_cast<QObject*>(m_stream) : m_socket;
+    if (link) {
+        link->deleteLater();
     }
-    if (m_socket) {
-        m_socket->deleteLater();
-        m_socket = nullptr;
-    }
+    m_stream = nullptr;
+    m_socket = nullptr;
 }
 
 void ClientEndpoint::scheduleReconnect()

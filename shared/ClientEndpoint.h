@@ -65,6 +65,8 @@ private:
     void logDebug(QString const& message) const;
 
     QString m_name;
+    // The link, null while there is none. The socket is this endpoint's child until the service is
+    // trusted; then the stream is, and the socket is the stream's: either way one owner deletes it.
     QLocalSocket* m_socket = nullptr;
     MessagesStream* m_stream = nullptr;
     // One timer, so an error and a disconnect reported for the same drop still make one new attempt.

@@ -35,11 +35,8 @@ DaemonEndpoint::DaemonEndpoint(QString const& name, QObject* parent)
 
 DaemonEndpoint::~DaemonEndpoint()
 {
-    // The stream's abort reports a disconnect; nobody may answer it while this object is half destroyed.
-    if (m_stream) {
-        m_stream->disconnect(this);
-        delete m_stream;
-    }
+    // The client's stream (with its socket) is a child: it goes after every connection to this object
+    // has been dropped, so the disconnect its abort reports reaches nobody.
     delete m_server;
 }
 
@@ -172,8 +169,7 @@ void DaemonEndpoint::acceptNewConnection()
     }
     logDebug(QStringLiteral("Client connected"));
     logPeer(socket);
-    m_clientSocket = socket;
-    m_stream = new MessagesStream(socket, m_server);
+    m_stream = adoptSocket(socket);
     connect(m_stream, &MessagesStream::closed, this, &DaemonEndpoint::cleanupConnection);
     connect(m_stream, &MessagesStream::failed, this, &DaemonEndpoint::notifyAndCleanupConnection);
     connect(m_stream, &MessagesStream::received, this, &DaemonEndpoint::processMessage);
@@ -181,14 +177,22 @@ void DaemonEndpoint::acceptNewConnection()
     emit clientConnected();
 }
 
-void DaemonEndpoint::refuseConnection(QLocalSocket* socket)
+MessagesStream* DaemonEndpoint::adoptSocket(QLocalSocket* socket)
 {
     auto* stream = new MessagesStream(socket, this);
+    // The server made the socket its child; it goes with its stream instead, so each client is
+    // deleted in one piece, by one owner.
+    socket->setParent(stream);
+    return stream;
+}
+
+void DaemonEndpoint::refuseConnection(QLocalSocket* socket)
+{
+    MessagesStream* const stream = adoptSocket(socket);
     sendForbidden(stream);
     socket->flush();
     socket->close();
     stream->deleteLater();
-    socket->deleteLater();
 }
 
 void DaemonEndpoint::cleanupConnection()
@@ -207,16 +211,12 @@ void DaemonEndpoint::notifyAndCleanupConnection(QString error)
 
 void DaemonEndpoint::releaseClient()
 {
-    // The socket goes with its stream: the server would otherwise keep every finished client as a child.
     if (m_stream) {
         // A client released before its own end was processed must not end its successor later.
         m_stream->disconnect(this);
+        // Later: this may run inside one of the stream's own signals. The socket goes with it.
         m_stream->deleteLater();
         m_stream = nullptr;
-    }
-    if (m_clientSocket) {
-        m_clientSocket->deleteLater();
-        m_clientSocket = nullptr;
     }
 }
 
@@ -263,10 +263,11 @@ void DaemonEndpoint::processMessage(QVariantMap message)
 
 bool DaemonEndpoint::clientHasHungUp() const
 {
-    if (!m_clientSocket) {
+    QLocalSocket const* const socket = m_stream ? m_stream->socket() : nullptr;
+    if (!socket) {
         return false;
     }
-    pollfd descriptor = { static_cast<int>(m_clientSocket->socketDescriptor()), POLLRDHUP, 0 };
+    pollfd descriptor = { static_cast<int>(socket->socketDescriptor()), POLLRDHUP, 0 };
     return descriptor.fd >= 0 && ::poll(&descriptor, 1, 0) == 1
         && (descriptor.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }

@@ -56,6 +56,8 @@ private slots:
 
 private:
     void listen();
+    // A stream over a newly accepted socket: a child of this endpoint, with the socket its own child.
+    MessagesStream* adoptSocket(QLocalSocket* socket);
     void refuseConnection(QLocalSocket* socket);
     void releaseClient();
     // The admitted client has closed its end, though the end has not been read yet.
@@ -65,6 +67,7 @@ private:
 
     QString m_name;
     QLocalServer* m_server;
+    // The admitted client, null while there is none. Owned as a child of this endpoint (the one
+    // owner; releasing the client deletes it later), and it owns the client's socket in turn.
     MessagesStream* m_stream = nullptr;
-    QLocalSocket* m_clientSocket = nullptr;
 };

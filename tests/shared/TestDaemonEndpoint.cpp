@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -252,6 +254,38 @@ TEST_F(DaemonEndpointTest, DestroyingTheEndpointClosesTheClient)
     auto client = admittedClient();
     endpoint.reset();
     EXPECT_TRUE(client->waitForClose());
+}
+
+// Each client is one stream holding its socket, owned by the endpoint alone: the endpoint's end
+// frees the admitted client, a client released a moment ago and a refused one at once, without
+// waiting for the event loop.
+TEST_F(DaemonEndpointTest, DestroyingTheEndpointFreesEveryClientAtOnce)
+{
+    auto endpoint = std::make_unique<DaemonEndpoint>(suffix);
+    QSignalSpy disconnected(endpoint.get(), &DaemonEndpoint::clientDisconnected);
+    auto const linksOf = [&] {
+        QList<QPointer<QObject>> links;
+        for (MessagesStream* stream : endpoint->findChildren<MessagesStream*>()) {
+            links << QPointer<QObject>(stream) << QPointer<QObject>(stream->socket());
+        }
+        return links;
+    };
+
+    auto leaving = admittedClient();
+    QList<QPointer<QObject>> links = linksOf();
+    ASSERT_EQ(links.size(), 2);
+    ASSERT_FALSE(links.contains(nullptr));
+    leaving->socket.disconnectFromServer();
+    ASSERT_TRUE(disconnected.wait(5000));
+    auto admitted = admittedClient();
+    MessageClient refused(socketPath(suffix));
+    ASSERT_TRUE(refused.waitForMessages(1));
+    links << linksOf();
+
+    endpoint.reset();
+    EXPECT_TRUE(std::all_of(links.cbegin(), links.cend(), [](QPointer<QObject> const& link) { return link.isNull(); }));
+    EXPECT_EQ(disconnected.count(), 1);
+    EXPECT_TRUE(admitted->waitForClose());
 }
 
 // Whatever holds the path when the service starts, the service ends up listening, without
