@@ -136,6 +136,44 @@ TEST_F(DaemonImplTest, ReportsOfASessionWhoseClientHasGoneAreKeptFromTheNextClie
         todayLogText().contains(QStringLiteral("Not sent: VPN_DISCONNECTED of a session whose client has gone")));
 }
 
+// The client hears only the translated text of a refused profile; the service log keeps why, by the
+// directive's name or the line's number, never by a value of the profile or the credentials.
+TEST_F(DaemonImplTest, ARefusedConnectKeepsItsReasonInTheLogWithoutValues)
+{
+    struct Row
+    {
+        char const* title;
+        QString profile;
+        QString reason; // the whole "ERR" line, after the time
+        QString value; // of the profile: must not reach the log
+    };
+    QString const base = QStringLiteral("client\ndev tun\nremote 192.0.2.1 1194\n");
+    Row const rows[] = {
+        { "a directive the service refuses", base + QStringLiteral("up /etc/hook-a7f3.sh\n"),
+            QStringLiteral("[ERR] Configuration refused: up"), QStringLiteral("hook-a7f3") },
+        { "a directive that names a file", base + QStringLiteral("ca /etc/ca-b9e1.pem\n"),
+            QStringLiteral("[ERR] Configuration refused: line 4: ca names a file"), QStringLiteral("ca-b9e1") },
+        { "a line over the limit",
+            base + QStringLiteral("verb 3 ") + QString(600, QLatin1Char('q')) + QLatin1Char('\n'),
+            QStringLiteral("[ERR] Configuration refused: line 4 longer than 512 bytes"), QStringLiteral("qqqq") },
+    };
+    QString const password = QStringLiteral("pass-c4d2");
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.title);
+        int const start = m_trace->lines().size();
+        m_dispatcher->connectToVPN(
+            QStringLiteral("uid-r"), QStringLiteral("Office"), row.profile, QStringLiteral("user-e5f6"), password);
+        // The log line is written before the error is raised, so it is there once the client has the error.
+        EXPECT_EQ(m_trace->waitFor(ServiceProtocol::notificationVPNError, 20000, start),
+            QStringLiteral("VPN_ERROR Cannot validate the configuration is_auth_error=false"));
+        QString const log = todayLogText();
+        EXPECT_TRUE(log.contains(row.reason + QLatin1Char('\n'))) << qPrintable(row.reason);
+        EXPECT_FALSE(log.contains(row.value));
+        EXPECT_FALSE(log.contains(password));
+        EXPECT_FALSE(log.contains(QStringLiteral("user-e5f6")));
+    }
+}
+
 TEST_F(DaemonImplTest, ClearsLeftoverSessionFoldersBeforeItListens)
 {
     QTemporaryDir runtime;
