@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ServiceProtocol.h"
-
 #include <QObject>
 #include <QString>
 #include <QVariantMap>

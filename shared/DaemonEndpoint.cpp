@@ -5,6 +5,7 @@
 #include "MessagesStream.h"
 #include "OpenVPNConfigurationModel.h"
 #include "PeerCredentials.h"
+#include "ServiceProtocol.h"
 #include "SocketPathReclaimer.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ServiceProtocol.h"
-
 #include <QList>
 #include <QObject>
 #include <QString>

@@ -69,7 +69,8 @@ enum class VPNNotificationClass
     CredentialsError, // an error the client answers by asking for the credentials again
 };
 
-// No default: a new code must be classified here, or the build warns (-Wswitch).
+// No default: a new code must be classified here, or the build warns (-Wswitch). A code added at the
+// end also moves vpnNotificationCount, which the text table is checked against.
 constexpr VPNNotificationClass classifyVPNNotification(VPNNotification code)
 {
     switch (code) {
