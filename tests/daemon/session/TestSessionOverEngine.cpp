@@ -4,6 +4,7 @@
 #include "OpenVPNLibraryClient.h"
 #include "ServiceChain.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -93,8 +94,9 @@ TEST_F(SessionOverEngine, RefusedCredentialsEndTheSessionWithTheAuthenticationEr
 TEST_F(SessionOverEngine, AProgramKilledWhileConnectingIsAFailedConnectNotAPlainDisconnect)
 {
     chain.connect(profileFor("dies"), username, password);
-    ASSERT_TRUE(chain.waitToHearLast("disconnected")) << chain.said();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.heard.contains("disconnected"); }, 20000)) << chain.said();
     chain.drain();
+    QCoreApplication::processEvents(); // delivers what the drained walks raised
     // The error comes before the end, while the filter still lets errors through.
     EXPECT_TRUE(inOrder(chain.heard,
         { "connecting", ServiceChain::message(VPNNotification::Waiting),
@@ -102,6 +104,9 @@ TEST_F(SessionOverEngine, AProgramKilledWhileConnectingIsAFailedConnectNotAPlain
         << chain.said();
     EXPECT_EQ(chain.heard.count("disconnected"), 1) << chain.said();
     EXPECT_FALSE(chain.heard.contains("connected")) << chain.said();
+    // As with refused credentials, the program's end may overtake the disconnect command the error causes.
+    QStringList const after = chain.heard.mid(chain.heard.indexOf("disconnected") + 1);
+    EXPECT_TRUE(after.isEmpty() || after == QStringList { "disconnecting" }) << chain.said();
     EXPECT_TRUE(QDir(runtime.path()).isEmpty());
 }
 
