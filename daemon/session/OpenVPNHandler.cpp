@@ -1,5 +1,6 @@
 #include "OpenVPNHandler.h"
 
+#include "EngineErrorLog.h"
 #include "engine/OpenVPNClient.h"
 
 #include <algorithm>
@@ -71,6 +72,9 @@ OpenVPNHandlerResult OpenVPNHandler::handleConnectToVPN(std::string const&, std:
     // The new client is built and checked before the running session is touched: a bad profile
     // must leave a working tunnel alone, and must never end the service.
     std::shared_ptr<IOpenVPNLibraryClient> client;
+    // Why the profile was refused, for the service log only: the merge's and the check's messages
+    // name a directive or a line, never a value. The client hears just the translated text.
+    std::string refusal;
     try {
         auto self = std::static_pointer_cast<OpenVPNHandler>(shared_from_this());
         client = m_clientFactory(self, tunBuilder);
@@ -80,13 +84,17 @@ OpenVPNHandlerResult OpenVPNHandler::handleConnectToVPN(std::string const&, std:
         config.guiVersion = m_productName + " " + m_version + " (" + m_platform + ")";
         config.disableClientCert = !(contains(configuration, "<cert>") && contains(configuration, "<key>"));
         config.info = true;
-        if (client->eval_config(config).error) {
+        lumatrel::engine::EvalConfig const evaluation = client->eval_config(config);
+        if (evaluation.error) {
+            refusal = evaluation.message;
             client.reset();
         }
-    } catch (std::exception const&) {
+    } catch (std::exception const& error) {
+        refusal = error.what();
         client.reset();
     }
     if (!client) {
+        logEngineError("Configuration refused: " + (refusal.empty() ? std::string("no reason given") : refusal));
         generateVPNError(VPNNotification::ConfigurationRefused, std::string());
         return OpenVPNHandlerResult::Stop;
     }
