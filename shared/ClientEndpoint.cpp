@@ -5,6 +5,7 @@
 #include "MessagesStream.h"
 #include "OpenVPNConfigurationModel.h"
 #include "PeerCredentials.h"
+#include "ServiceProtocol.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>
@@ -38,15 +39,10 @@ ClientEndpoint::ClientEndpoint(QString const& name, QObject* parent)
     m_reconnectTimer->start(0);
 }
 
-ClientEndpoint::~ClientEndpoint()
-{
-    // Closing the socket reports a disconnect; nobody may answer it while this object is half destroyed.
-    if (m_socket) {
-        m_socket->disconnect(this);
-    }
-    delete m_stream;
-    delete m_socket;
-}
+// The link (the stream with its socket, or the socket alone while connecting) is a child: it goes
+// after every connection to this object has been dropped, so the disconnect its close reports
+// reaches nobody.
+ClientEndpoint::~ClientEndpoint() = default;
 
 void ClientEndpoint::connectToDaemon()
 {
@@ -79,6 +75,8 @@ void ClientEndpoint::socketConnected()
     }
     logDebug(QStringLiteral("Connected to the daemon"));
     m_stream = new MessagesStream(m_socket, this);
+    // From now on the socket goes with its stream.
+    m_socket->setParent(m_stream);
     connect(m_stream, &MessagesStream::received, this, &ClientEndpoint::messageReceived);
     emit daemonConnected();
 }
@@ -122,14 +120,13 @@ void ClientEndpoint::socketFailed()
 
 void ClientEndpoint::releaseLink()
 {
-    if (m_stream) {
-        m_stream->deleteLater();
-        m_stream = nullptr;
+    // Later: this runs inside the socket's own signals. The socket goes with its stream when it has one.
+    QObject* const link = m_stream ? static_cast<QObject*>(m_stream) : m_socket;
+    if (link) {
+        link->deleteLater();
     }
-    if (m_socket) {
-        m_socket->deleteLater();
-        m_socket = nullptr;
-    }
+    m_stream = nullptr;
+    m_socket = nullptr;
 }
 
 void ClientEndpoint::scheduleReconnect()
@@ -140,22 +137,23 @@ void ClientEndpoint::scheduleReconnect()
 
 void ClientEndpoint::sendConnect(OpenVPNConfigurationModel const& configuration)
 {
-    sendCommand({ { commandTypeKey, commandConnect }, { commandConfigurationKey, configuration.serialize() } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandConnect },
+        { ServiceProtocol::commandConfigurationKey, configuration.serialize() } });
 }
 
 void ClientEndpoint::sendDisconnect()
 {
-    sendCommand({ { commandTypeKey, commandDisconnect } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandDisconnect } });
 }
 
 void ClientEndpoint::sendLogin()
 {
-    sendCommand({ { commandTypeKey, commandLogin } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandLogin } });
 }
 
 void ClientEndpoint::sendLogout()
 {
-    sendCommand({ { commandTypeKey, commandLogout } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandLogout } });
 }
 
 void ClientEndpoint::sendEnableVPNKillSwitch()
@@ -167,19 +165,19 @@ void ClientEndpoint::sendEnableVPNKillSwitch()
             hosts.insert(url.host(QUrl::FullyDecoded));
         }
     }
-    sendCommand({ { commandTypeKey, commandEnableVPNKillSwitch },
-        { commandClientProcessIDKey, QVariant::fromValue<qint64>(QCoreApplication::applicationPid()) },
-        { commandDomainsListKey, QStringList(hosts.values()) } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandEnableVPNKillSwitch },
+        { ServiceProtocol::commandClientProcessIDKey, QVariant::fromValue<qint64>(QCoreApplication::applicationPid()) },
+        { ServiceProtocol::commandDomainsListKey, QStringList(hosts.values()) } });
 }
 
 void ClientEndpoint::sendDisableVPNKillSwitch()
 {
-    sendCommand({ { commandTypeKey, commandDisableVPNKillSwitch } });
+    sendCommand({ { ServiceProtocol::commandTypeKey, ServiceProtocol::commandDisableVPNKillSwitch } });
 }
 
 void ClientEndpoint::sendCommand(QVariantMap const& message)
 {
-    QString const word = message.value(commandTypeKey).toString();
+    QString const word = message.value(ServiceProtocol::commandTypeKey).toString();
     if (!m_socket || !m_stream) {
         logDebug(QStringLiteral("Cannot send the command %1").arg(word));
         return;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ServiceProtocol.h"
-
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -20,19 +18,6 @@ class ClientEndpoint : public QObject
     Q_OBJECT
 
 public:
-    // The protocol's words (ServiceProtocol.h) under the names the desktop code knows them by.
-    static inline QString const& commandTypeKey = ServiceProtocol::commandTypeKey;
-    static inline QString const& commandConfigurationKey = ServiceProtocol::commandConfigurationKey;
-    static inline QString const& commandClientProcessIDKey = ServiceProtocol::commandClientProcessIDKey;
-    static inline QString const& commandDomainsListKey = ServiceProtocol::commandDomainsListKey;
-
-    static inline QString const& commandConnect = ServiceProtocol::commandConnect;
-    static inline QString const& commandDisconnect = ServiceProtocol::commandDisconnect;
-    static inline QString const& commandLogin = ServiceProtocol::commandLogin;
-    static inline QString const& commandLogout = ServiceProtocol::commandLogout;
-    static inline QString const& commandEnableVPNKillSwitch = ServiceProtocol::commandEnableVPNKillSwitch;
-    static inline QString const& commandDisableVPNKillSwitch = ServiceProtocol::commandDisableVPNKillSwitch;
-
     static constexpr int reconnectIntervalMs = 5000;
 
     // The name is appended to the socket path, so tests reach their own service, never an installed one.
@@ -78,6 +63,8 @@ private:
     void logDebug(QString const& message) const;
 
     QString m_name;
+    // The link, null while there is none. The socket is this endpoint's child until the service is
+    // trusted; then the stream is, and the socket is the stream's: either way one owner deletes it.
     QLocalSocket* m_socket = nullptr;
     MessagesStream* m_stream = nullptr;
     // One timer, so an error and a disconnect reported for the same drop still make one new attempt.

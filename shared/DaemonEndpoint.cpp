@@ -5,6 +5,7 @@
 #include "MessagesStream.h"
 #include "OpenVPNConfigurationModel.h"
 #include "PeerCredentials.h"
+#include "ServiceProtocol.h"
 #include "SocketPathReclaimer.h"
 
 #include <QCoreApplication>
@@ -35,11 +36,8 @@ DaemonEndpoint::DaemonEndpoint(QString const& name, QObject* parent)
 
 DaemonEndpoint::~DaemonEndpoint()
 {
-    // The stream's abort reports a disconnect; nobody may answer it while this object is half destroyed.
-    if (m_stream) {
-        m_stream->disconnect(this);
-        delete m_stream;
-    }
+    // The client's stream (with its socket) is a child: it goes after every connection to this object
+    // has been dropped, so the disconnect its abort reports reaches nobody.
     delete m_server;
 }
 
@@ -72,68 +70,78 @@ bool DaemonEndpoint::isListening() const
 void DaemonEndpoint::sendReady()
 {
     sendNotification(m_stream,
-        { { notificationTypeKey, notificationReady }, { notificationVersionKey, QStringLiteral(LUMATREL_VERSION) } });
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationReady },
+            { ServiceProtocol::notificationVersionKey, QStringLiteral(LUMATREL_VERSION) } });
 }
 
 void DaemonEndpoint::sendForbidden(MessagesStream* stream)
 {
-    sendNotification(stream, { { notificationTypeKey, notificationForbidden } });
+    sendNotification(stream, { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationForbidden } });
 }
 
 void DaemonEndpoint::sendVPNConnecting(QString const& uid)
 {
-    sendNotification(m_stream, { { notificationTypeKey, notificationVPNConnecting }, { notificationVPNUidKey, uid } });
+    sendNotification(m_stream,
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNConnecting },
+            { ServiceProtocol::notificationVPNUidKey, uid } });
 }
 
 void DaemonEndpoint::sendVPNConnected(QString const& uid)
 {
-    sendNotification(m_stream, { { notificationTypeKey, notificationVPNConnected }, { notificationVPNUidKey, uid } });
+    sendNotification(m_stream,
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNConnected },
+            { ServiceProtocol::notificationVPNUidKey, uid } });
 }
 
 void DaemonEndpoint::sendVPNDisconnecting(QString const& uid)
 {
-    sendNotification(
-        m_stream, { { notificationTypeKey, notificationVPNDisconnecting }, { notificationVPNUidKey, uid } });
+    sendNotification(m_stream,
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNDisconnecting },
+            { ServiceProtocol::notificationVPNUidKey, uid } });
 }
 
 void DaemonEndpoint::sendVPNDisconnected(QString const& uid)
 {
-    sendNotification(
-        m_stream, { { notificationTypeKey, notificationVPNDisconnected }, { notificationVPNUidKey, uid } });
+    sendNotification(m_stream,
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNDisconnected },
+            { ServiceProtocol::notificationVPNUidKey, uid } });
 }
 
 void DaemonEndpoint::sendVPNMessage(QString const& uid, QString const& message)
 {
     sendNotification(m_stream,
-        { { notificationTypeKey, notificationVPNMessage }, { notificationVPNUidKey, uid },
-            { notificationMessageKey, message } });
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNMessage },
+            { ServiceProtocol::notificationVPNUidKey, uid }, { ServiceProtocol::notificationMessageKey, message } });
 }
 
 void DaemonEndpoint::sendVPNError(QString const& uid, QString const& error, bool isAuthError)
 {
     sendNotification(m_stream,
-        { { notificationTypeKey, notificationVPNError }, { notificationVPNUidKey, uid },
-            { notificationErrorKey, error }, { notificationIsAuthErrorKey, isAuthError } });
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNError },
+            { ServiceProtocol::notificationVPNUidKey, uid }, { ServiceProtocol::notificationErrorKey, error },
+            { ServiceProtocol::notificationIsAuthErrorKey, isAuthError } });
 }
 
 void DaemonEndpoint::sendVPNStatistics(QString const& uid, quint64 receivedBytes, quint64 sentBytes)
 {
     sendNotification(m_stream,
-        { { notificationTypeKey, notificationVPNStatistics }, { notificationVPNUidKey, uid },
-            { notificationRecvDeltaKey, QVariant::fromValue<qulonglong>(receivedBytes) },
-            { notificationSentDeltaKey, QVariant::fromValue<qulonglong>(sentBytes) } });
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNStatistics },
+            { ServiceProtocol::notificationVPNUidKey, uid },
+            { ServiceProtocol::notificationRecvDeltaKey, QVariant::fromValue<qulonglong>(receivedBytes) },
+            { ServiceProtocol::notificationSentDeltaKey, QVariant::fromValue<qulonglong>(sentBytes) } });
 }
 
 void DaemonEndpoint::sendVPNInformation(QString const& uid, QString const& serverIPAddress)
 {
     sendNotification(m_stream,
-        { { notificationTypeKey, notificationVPNInformation }, { notificationVPNUidKey, uid },
-            { notificationServerIPKey, serverIPAddress } });
+        { { ServiceProtocol::notificationTypeKey, ServiceProtocol::notificationVPNInformation },
+            { ServiceProtocol::notificationVPNUidKey, uid },
+            { ServiceProtocol::notificationServerIPKey, serverIPAddress } });
 }
 
 void DaemonEndpoint::sendNotification(MessagesStream* stream, QVariantMap const& message)
 {
-    QString const word = message.value(notificationTypeKey).toString();
+    QString const word = message.value(ServiceProtocol::notificationTypeKey).toString();
     if (!stream) {
         logDebug(QStringLiteral("Cannot send the notification %1").arg(word));
         return;
@@ -162,8 +170,7 @@ void DaemonEndpoint::acceptNewConnection()
     }
     logDebug(QStringLiteral("Client connected"));
     logPeer(socket);
-    m_clientSocket = socket;
-    m_stream = new MessagesStream(socket, m_server);
+    m_stream = adoptSocket(socket);
     connect(m_stream, &MessagesStream::closed, this, &DaemonEndpoint::cleanupConnection);
     connect(m_stream, &MessagesStream::failed, this, &DaemonEndpoint::notifyAndCleanupConnection);
     connect(m_stream, &MessagesStream::received, this, &DaemonEndpoint::processMessage);
@@ -171,14 +178,22 @@ void DaemonEndpoint::acceptNewConnection()
     emit clientConnected();
 }
 
-void DaemonEndpoint::refuseConnection(QLocalSocket* socket)
+MessagesStream* DaemonEndpoint::adoptSocket(QLocalSocket* socket)
 {
     auto* stream = new MessagesStream(socket, this);
+    // The server made the socket its child; it goes with its stream instead, so each client is
+    // deleted in one piece, by one owner.
+    socket->setParent(stream);
+    return stream;
+}
+
+void DaemonEndpoint::refuseConnection(QLocalSocket* socket)
+{
+    MessagesStream* const stream = adoptSocket(socket);
     sendForbidden(stream);
     socket->flush();
     socket->close();
     stream->deleteLater();
-    socket->deleteLater();
 }
 
 void DaemonEndpoint::cleanupConnection()
@@ -197,16 +212,12 @@ void DaemonEndpoint::notifyAndCleanupConnection(QString error)
 
 void DaemonEndpoint::releaseClient()
 {
-    // The socket goes with its stream: the server would otherwise keep every finished client as a child.
     if (m_stream) {
         // A client released before its own end was processed must not end its successor later.
         m_stream->disconnect(this);
+        // Later: this may run inside one of the stream's own signals. The socket goes with it.
         m_stream->deleteLater();
         m_stream = nullptr;
-    }
-    if (m_clientSocket) {
-        m_clientSocket->deleteLater();
-        m_clientSocket = nullptr;
     }
 }
 
@@ -253,10 +264,11 @@ void DaemonEndpoint::processMessage(QVariantMap message)
 
 bool DaemonEndpoint::clientHasHungUp() const
 {
-    if (!m_clientSocket) {
+    QLocalSocket const* const socket = m_stream ? m_stream->socket() : nullptr;
+    if (!socket) {
         return false;
     }
-    pollfd descriptor = { static_cast<int>(m_clientSocket->socketDescriptor()), POLLRDHUP, 0 };
+    pollfd descriptor = { static_cast<int>(socket->socketDescriptor()), POLLRDHUP, 0 };
     return descriptor.fd >= 0 && ::poll(&descriptor, 1, 0) == 1
         && (descriptor.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }

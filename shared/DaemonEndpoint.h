@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ServiceProtocol.h"
-
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -19,28 +17,6 @@ class DaemonEndpoint : public QObject
     Q_OBJECT
 
 public:
-    // The protocol's words (ServiceProtocol.h) under the names the desktop code knows them by.
-    static inline QString const& notificationTypeKey = ServiceProtocol::notificationTypeKey;
-    static inline QString const& notificationVersionKey = ServiceProtocol::notificationVersionKey;
-    static inline QString const& notificationVPNUidKey = ServiceProtocol::notificationVPNUidKey;
-    static inline QString const& notificationMessageKey = ServiceProtocol::notificationMessageKey;
-    static inline QString const& notificationErrorKey = ServiceProtocol::notificationErrorKey;
-    static inline QString const& notificationIsAuthErrorKey = ServiceProtocol::notificationIsAuthErrorKey;
-    static inline QString const& notificationRecvDeltaKey = ServiceProtocol::notificationRecvDeltaKey;
-    static inline QString const& notificationSentDeltaKey = ServiceProtocol::notificationSentDeltaKey;
-    static inline QString const& notificationServerIPKey = ServiceProtocol::notificationServerIPKey;
-
-    static inline QString const& notificationReady = ServiceProtocol::notificationReady;
-    static inline QString const& notificationForbidden = ServiceProtocol::notificationForbidden;
-    static inline QString const& notificationVPNConnecting = ServiceProtocol::notificationVPNConnecting;
-    static inline QString const& notificationVPNConnected = ServiceProtocol::notificationVPNConnected;
-    static inline QString const& notificationVPNDisconnecting = ServiceProtocol::notificationVPNDisconnecting;
-    static inline QString const& notificationVPNDisconnected = ServiceProtocol::notificationVPNDisconnected;
-    static inline QString const& notificationVPNMessage = ServiceProtocol::notificationVPNMessage;
-    static inline QString const& notificationVPNError = ServiceProtocol::notificationVPNError;
-    static inline QString const& notificationVPNStatistics = ServiceProtocol::notificationVPNStatistics;
-    static inline QString const& notificationVPNInformation = ServiceProtocol::notificationVPNInformation;
-
     // The name is appended to the socket path, so tests listen apart from an installed service.
     explicit DaemonEndpoint(QString const& name, QObject* parent = nullptr);
     ~DaemonEndpoint() override;
@@ -78,6 +54,8 @@ private slots:
 
 private:
     void listen();
+    // A stream over a newly accepted socket: a child of this endpoint, with the socket its own child.
+    MessagesStream* adoptSocket(QLocalSocket* socket);
     void refuseConnection(QLocalSocket* socket);
     void releaseClient();
     // The admitted client has closed its end, though the end has not been read yet.
@@ -87,6 +65,7 @@ private:
 
     QString m_name;
     QLocalServer* m_server;
+    // The admitted client, null while there is none. Owned as a child of this endpoint (the one
+    // owner; releasing the client deletes it later), and it owns the client's socket in turn.
     MessagesStream* m_stream = nullptr;
-    QLocalSocket* m_clientSocket = nullptr;
 };

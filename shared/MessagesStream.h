@@ -12,8 +12,9 @@
 // There is no length field and no escaping, so the writer makes sure an envelope never holds a
 // marker, and the reader bounds what it buffers while it waits for a marker.
 //
-// The stream never owns the socket. Once the socket ends (closed or failed) the stream is
-// detached: it reads, writes and emits nothing more, and its owner deletes it.
+// The stream never deletes the socket itself; the service socket's two ends make the socket the
+// stream's child, so their one owner deletes the two together. Once the socket ends (closed or
+// failed) the stream is detached: it reads, writes and emits nothing more, and its owner deletes it.
 class MessagesStream : public QObject
 {
     Q_OBJECT
@@ -52,6 +53,8 @@ public:
     ~MessagesStream() override;
 
     void send(const QVariantMap& message);
+    // The socket it carries messages over; null once detached.
+    QLocalSocket* socket() const { return m_socket; }
 
     // The whole frame, or an empty array when encryption fails.
     static QByteArray serialize(const QVariantMap& message);

@@ -3,19 +3,15 @@
 #include "AccountIKEv2CredentialsResponse.h"
 #include "AccountOpenVPNCredentialsResponse.h"
 #include "BackendUrls.h"
+#include "ReplyDate.h"
 #include "SettingsManager.h"
 #include "VPNStatisticsEntryModel.h"
 #include "VPNStatisticsModel.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QStringList>
-#include <QTime>
 #include <QVariantList>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 QString const BaseAccountRequest::expirationDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -38,26 +34,13 @@ std::optional<std::string> nonEmpty(QString const& value)
     return value.isEmpty() ? std::nullopt : std::optional<std::string>(value.toStdString());
 }
 
-// The expiry as UTC, read from the exact text: a local-time detour would lose the hour that a
-// daylight-saving change skips and shift the instant by the local offset.
+// The expiry, read as UTC from the exact text; before 1970 is long expired.
 std::optional<AccountSubscriptionModel::TimePoint> parseExpiration(QVariant const& value)
 {
     if (value.userType() != QMetaType::QString) {
         return std::nullopt;
     }
-    QString const textValue = value.toString();
-    if (textValue.size() != 19 || textValue.at(10) != QLatin1Char(' ')) {
-        return std::nullopt;
-    }
-    QDate const date = QDate::fromString(textValue.left(10), QStringLiteral("yyyy-MM-dd"));
-    QTime const time = QTime::fromString(textValue.mid(11), QStringLiteral("HH:mm:ss"));
-    if (!date.isValid() || !time.isValid()) {
-        return std::nullopt;
-    }
-    qint64 seconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
-    // An unsigned 32-bit count: before 1970 is long expired, beyond its range is the largest count.
-    seconds = std::max<qint64>(0, std::min<qint64>(seconds, std::numeric_limits<std::uint32_t>::max()));
-    return AccountSubscriptionModel::TimePoint(std::chrono::seconds(seconds));
+    return ReplyDate::read(value.toString());
 }
 
 // A usage or limit: a negative or unconvertible value reads as 0 (Qt would turn -1 into 2^64-1).

@@ -2,10 +2,6 @@
 
 #include "RecordFields.h"
 
-char const* AccountAppleInteractiveModel::idKey = "apple_id";
-char const* AccountAppleInteractiveModel::nameKey = "apple_name";
-char const* AccountAppleInteractiveModel::idTokenKey = "apple_id_token";
-
 AccountAppleInteractiveModel::AccountAppleInteractiveModel(
     std::string const& id, std::string const& name, std::string const& idToken)
     : id(id)

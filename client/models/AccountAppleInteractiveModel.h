@@ -8,9 +8,9 @@
 class AccountAppleInteractiveModel
 {
 public:
-    static char const* idKey;
-    static char const* nameKey;
-    static char const* idTokenKey;
+    static constexpr char const* idKey = "apple_id";
+    static constexpr char const* nameKey = "apple_name";
+    static constexpr char const* idTokenKey = "apple_id_token";
 
     AccountAppleInteractiveModel(std::string const& id, std::string const& name, std::string const& idToken);
 

@@ -2,9 +2,6 @@
 
 #include "RecordFields.h"
 
-char const* AccountEmailInteractiveModel::emailKey = "email";
-char const* AccountEmailInteractiveModel::passwordKey = "password";
-
 AccountEmailInteractiveModel::AccountEmailInteractiveModel(std::string const& email, std::string const& password)
     : email(email)
     , password(password)

@@ -8,8 +8,8 @@
 class AccountEmailInteractiveModel
 {
 public:
-    static char const* emailKey;
-    static char const* passwordKey;
+    static constexpr char const* emailKey = "email";
+    static constexpr char const* passwordKey = "password";
 
     AccountEmailInteractiveModel(std::string const& email, std::string const& password);
 

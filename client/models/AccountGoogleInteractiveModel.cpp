@@ -2,10 +2,6 @@
 
 #include "RecordFields.h"
 
-char const* AccountGoogleInteractiveModel::nameKey = "google_name";
-char const* AccountGoogleInteractiveModel::idTokenKey = "google_id_token";
-char const* AccountGoogleInteractiveModel::refreshTokenKey = "google_refresh_token";
-
 AccountGoogleInteractiveModel::AccountGoogleInteractiveModel(
     std::string const& name, std::string const& idToken, std::string const& refreshToken)
     : name(name)

@@ -8,9 +8,9 @@
 class AccountGoogleInteractiveModel
 {
 public:
-    static char const* nameKey;
-    static char const* idTokenKey;
-    static char const* refreshTokenKey;
+    static constexpr char const* nameKey = "google_name";
+    static constexpr char const* idTokenKey = "google_id_token";
+    static constexpr char const* refreshTokenKey = "google_refresh_token";
 
     AccountGoogleInteractiveModel(std::string const& name, std::string const& idToken, std::string const& refreshToken);
 

@@ -2,9 +2,6 @@
 
 #include "RecordFields.h"
 
-char const* AccountIKEv2Model::usernameKey = "ikev2_username";
-char const* AccountIKEv2Model::passwordKey = "ikev2_password";
-
 AccountIKEv2Model::AccountIKEv2Model(
     std::optional<std::string> const& username, std::optional<std::string> const& password)
     : username(username)

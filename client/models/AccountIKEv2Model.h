@@ -8,8 +8,8 @@
 class AccountIKEv2Model
 {
 public:
-    static char const* usernameKey;
-    static char const* passwordKey;
+    static constexpr char const* usernameKey = "ikev2_username";
+    static constexpr char const* passwordKey = "ikev2_password";
 
     AccountIKEv2Model(std::optional<std::string> const& username, std::optional<std::string> const& password);
 

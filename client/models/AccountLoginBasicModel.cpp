@@ -2,9 +2,6 @@
 
 #include "RecordFields.h"
 
-char const* AccountLoginBasicModel::loginKey = "login";
-char const* AccountLoginBasicModel::passwordKey = "password";
-
 AccountLoginBasicModel::AccountLoginBasicModel(std::string const& login, std::string const& password)
     : login(login)
     , password(password)

@@ -8,8 +8,8 @@
 class AccountLoginBasicModel
 {
 public:
-    static char const* loginKey;
-    static char const* passwordKey;
+    static constexpr char const* loginKey = "login";
+    static constexpr char const* passwordKey = "password";
 
     AccountLoginBasicModel(std::string const& login, std::string const& password);
 

@@ -1,12 +1,5 @@
 #include "AccountModel.h"
 
-char const* AccountModel::accountTypeKey = "account_type";
-char const* AccountModel::accountKey = "account";
-
-char const* AccountModel::accountTypeFree = "free";
-char const* AccountModel::accountTypeLogin = "login";
-char const* AccountModel::accountTypeOnline = "online";
-
 namespace {
 
 char const* typeWord(AccountFreeModel const&)

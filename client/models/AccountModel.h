@@ -15,12 +15,12 @@ class AccountModel
 public:
     using Account = std::variant<AccountFreeModel, AccountLoginBasicModel, AccountOnlineModel>;
 
-    static char const* accountTypeKey;
-    static char const* accountKey;
+    static constexpr char const* accountTypeKey = "account_type";
+    static constexpr char const* accountKey = "account";
 
-    static char const* accountTypeFree;
-    static char const* accountTypeLogin;
-    static char const* accountTypeOnline;
+    static constexpr char const* accountTypeFree = "free";
+    static constexpr char const* accountTypeLogin = "login";
+    static constexpr char const* accountTypeOnline = "online";
 
     explicit AccountModel(Account const& account);
 

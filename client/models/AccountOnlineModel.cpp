@@ -1,16 +1,5 @@
 #include "AccountOnlineModel.h"
 
-char const* AccountOnlineModel::accountTypeKey = "type";
-char const* AccountOnlineModel::accountKey = "account";
-char const* AccountOnlineModel::subscriptionKey = "subscription";
-char const* AccountOnlineModel::openvpnKey = "openvpn";
-char const* AccountOnlineModel::ikev2Key = "ikev2";
-
-char const* AccountOnlineModel::accountTypeEmail = "email";
-char const* AccountOnlineModel::accountTypeUsername = "username";
-char const* AccountOnlineModel::accountTypeApple = "apple";
-char const* AccountOnlineModel::accountTypeGoogle = "google";
-
 namespace {
 
 char const* typeWord(AccountEmailInteractiveModel const&)

@@ -20,16 +20,16 @@ public:
     using Interactive = std::variant<AccountEmailInteractiveModel, AccountUsernameInteractiveModel,
         AccountAppleInteractiveModel, AccountGoogleInteractiveModel>;
 
-    static char const* accountTypeKey;
-    static char const* accountKey;
-    static char const* subscriptionKey;
-    static char const* openvpnKey;
-    static char const* ikev2Key;
+    static constexpr char const* accountTypeKey = "type";
+    static constexpr char const* accountKey = "account";
+    static constexpr char const* subscriptionKey = "subscription";
+    static constexpr char const* openvpnKey = "openvpn";
+    static constexpr char const* ikev2Key = "ikev2";
 
-    static char const* accountTypeEmail;
-    static char const* accountTypeUsername;
-    static char const* accountTypeApple;
-    static char const* accountTypeGoogle;
+    static constexpr char const* accountTypeEmail = "email";
+    static constexpr char const* accountTypeUsername = "username";
+    static constexpr char const* accountTypeApple = "apple";
+    static constexpr char const* accountTypeGoogle = "google";
 
     AccountOnlineModel(Interactive const& account, std::optional<AccountSubscriptionModel> const& subscription,
         std::optional<AccountOpenVPNModel> const& openvpn, std::optional<AccountIKEv2Model> const& ikev2);

@@ -2,11 +2,6 @@
 
 #include "RecordFields.h"
 
-char const* AccountOpenVPNModel::usernameKey = "openvpn_username";
-char const* AccountOpenVPNModel::passwordKey = "openvpn_password";
-char const* AccountOpenVPNModel::certificateKey = "openvpn_certificate";
-char const* AccountOpenVPNModel::keyKey = "openvpn_key";
-
 AccountOpenVPNModel::AccountOpenVPNModel(std::optional<std::string> const& username,
     std::optional<std::string> const& password, std::optional<std::string> const& certificate,
     std::optional<std::string> const& key)

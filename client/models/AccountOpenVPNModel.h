@@ -8,10 +8,10 @@
 class AccountOpenVPNModel
 {
 public:
-    static char const* usernameKey;
-    static char const* passwordKey;
-    static char const* certificateKey;
-    static char const* keyKey;
+    static constexpr char const* usernameKey = "openvpn_username";
+    static constexpr char const* passwordKey = "openvpn_password";
+    static constexpr char const* certificateKey = "openvpn_certificate";
+    static constexpr char const* keyKey = "openvpn_key";
 
     AccountOpenVPNModel(std::optional<std::string> const& username, std::optional<std::string> const& password,
         std::optional<std::string> const& certificate, std::optional<std::string> const& key);

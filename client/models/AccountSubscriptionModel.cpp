@@ -3,12 +3,6 @@
 #include "RecordClock.h"
 #include "RecordFields.h"
 
-char const* AccountSubscriptionModel::hasSubscriptionKey = "has_subscription";
-char const* AccountSubscriptionModel::subscriptionNameKey = "subscription_name";
-char const* AccountSubscriptionModel::expirationDateKey = "expiration_date";
-char const* AccountSubscriptionModel::subscriptionUrlKey = "subscription_url";
-char const* AccountSubscriptionModel::accountUrlKey = "account_url";
-
 namespace {
 
 // A subscription without an expiration date does not count as current. A date equal to the current whole

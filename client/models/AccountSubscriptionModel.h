@@ -12,11 +12,11 @@ class AccountSubscriptionModel
 public:
     using TimePoint = std::chrono::system_clock::time_point;
 
-    static char const* hasSubscriptionKey;
-    static char const* subscriptionNameKey;
-    static char const* expirationDateKey;
-    static char const* subscriptionUrlKey;
-    static char const* accountUrlKey;
+    static constexpr char const* hasSubscriptionKey = "has_subscription";
+    static constexpr char const* subscriptionNameKey = "subscription_name";
+    static constexpr char const* expirationDateKey = "expiration_date";
+    static constexpr char const* subscriptionUrlKey = "subscription_url";
+    static constexpr char const* accountUrlKey = "account_url";
 
     AccountSubscriptionModel(bool hasSubscription, std::optional<std::string> const& subscriptionName,
         std::optional<TimePoint> const& expirationDate, std::optional<std::string> const& subscriptionUrl,

@@ -2,10 +2,6 @@
 
 #include "RecordFields.h"
 
-char const* AccountUsernameInteractiveModel::usernameKey = "username";
-char const* AccountUsernameInteractiveModel::emailKey = "email";
-char const* AccountUsernameInteractiveModel::passwordKey = "password";
-
 AccountUsernameInteractiveModel::AccountUsernameInteractiveModel(
     std::string const& username, std::optional<std::string> const& email, std::string const& password)
     : username(username)

@@ -9,9 +9,9 @@
 class AccountUsernameInteractiveModel
 {
 public:
-    static char const* usernameKey;
-    static char const* emailKey;
-    static char const* passwordKey;
+    static constexpr char const* usernameKey = "username";
+    static constexpr char const* emailKey = "email";
+    static constexpr char const* passwordKey = "password";
 
     AccountUsernameInteractiveModel(
         std::string const& username, std::optional<std::string> const& email, std::string const& password);

@@ -2,12 +2,6 @@
 
 #include "RecordFields.h"
 
-char const* ConfigurationIKEv2Model::addressKey = "address";
-char const* ConfigurationIKEv2Model::certificateKey = "certificate";
-char const* ConfigurationIKEv2Model::usernameKey = "username";
-char const* ConfigurationIKEv2Model::passwordKey = "password";
-char const* ConfigurationIKEv2Model::flagsKey = "flags";
-
 ConfigurationIKEv2Model::ConfigurationIKEv2Model(std::string const& address,
     std::optional<std::string> const& certificate, std::optional<std::string> const& username,
     std::optional<std::string> const& password, ConfigurationIKEv2Flags flags)

@@ -10,11 +10,11 @@
 class ConfigurationIKEv2Model
 {
 public:
-    static char const* addressKey;
-    static char const* certificateKey;
-    static char const* usernameKey;
-    static char const* passwordKey;
-    static char const* flagsKey;
+    static constexpr char const* addressKey = "address";
+    static constexpr char const* certificateKey = "certificate";
+    static constexpr char const* usernameKey = "username";
+    static constexpr char const* passwordKey = "password";
+    static constexpr char const* flagsKey = "flags";
 
     ConfigurationIKEv2Model(std::string const& address, std::optional<std::string> const& certificate,
         std::optional<std::string> const& username, std::optional<std::string> const& password,

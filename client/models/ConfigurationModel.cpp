@@ -2,14 +2,6 @@
 
 #include "RecordFields.h"
 
-char const* ConfigurationModel::uidKey = "uid";
-char const* ConfigurationModel::nameKey = "name";
-char const* ConfigurationModel::countryKey = "country";
-char const* ConfigurationModel::flagsKey = "flags";
-char const* ConfigurationModel::tagsKey = "tags";
-char const* ConfigurationModel::openvpnKey = "openvpn";
-char const* ConfigurationModel::ikev2Key = "ikev2";
-
 ConfigurationModel::ConfigurationModel(std::string const& uid, std::string const& name, std::string const& country,
     ConfigurationFlags flags, std::vector<ConfigurationTagModel> const& tags, Protocol const& protocol)
     : uid(uid)

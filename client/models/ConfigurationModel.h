@@ -17,13 +17,13 @@ class ConfigurationModel
 public:
     using Protocol = std::variant<ConfigurationOpenVPNModel, ConfigurationIKEv2Model>;
 
-    static char const* uidKey;
-    static char const* nameKey;
-    static char const* countryKey;
-    static char const* flagsKey;
-    static char const* tagsKey;
-    static char const* openvpnKey;
-    static char const* ikev2Key;
+    static constexpr char const* uidKey = "uid";
+    static constexpr char const* nameKey = "name";
+    static constexpr char const* countryKey = "country";
+    static constexpr char const* flagsKey = "flags";
+    static constexpr char const* tagsKey = "tags";
+    static constexpr char const* openvpnKey = "openvpn";
+    static constexpr char const* ikev2Key = "ikev2";
 
     ConfigurationModel(std::string const& uid, std::string const& name, std::string const& country,
         ConfigurationFlags flags, std::vector<ConfigurationTagModel> const& tags, Protocol const& protocol);

@@ -2,14 +2,6 @@
 
 #include "RecordFields.h"
 
-char const* ConfigurationOpenVPNModel::configurationKey = "configuration";
-char const* ConfigurationOpenVPNModel::caCertificateKey = "ca_certificate";
-char const* ConfigurationOpenVPNModel::clientCertificateKey = "client_certificate";
-char const* ConfigurationOpenVPNModel::clientKeyKey = "client_key";
-char const* ConfigurationOpenVPNModel::usernameKey = "username";
-char const* ConfigurationOpenVPNModel::passwordKey = "password";
-char const* ConfigurationOpenVPNModel::flagsKey = "flags";
-
 ConfigurationOpenVPNModel::ConfigurationOpenVPNModel(std::string const& configuration,
     std::optional<std::string> const& caCertificate, std::optional<std::string> const& clientCertificate,
     std::optional<std::string> const& clientKey, std::optional<std::string> const& username,

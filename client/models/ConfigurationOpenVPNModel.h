@@ -11,13 +11,13 @@
 class ConfigurationOpenVPNModel
 {
 public:
-    static char const* configurationKey;
-    static char const* caCertificateKey;
-    static char const* clientCertificateKey;
-    static char const* clientKeyKey;
-    static char const* usernameKey;
-    static char const* passwordKey;
-    static char const* flagsKey;
+    static constexpr char const* configurationKey = "configuration";
+    static constexpr char const* caCertificateKey = "ca_certificate";
+    static constexpr char const* clientCertificateKey = "client_certificate";
+    static constexpr char const* clientKeyKey = "client_key";
+    static constexpr char const* usernameKey = "username";
+    static constexpr char const* passwordKey = "password";
+    static constexpr char const* flagsKey = "flags";
 
     ConfigurationOpenVPNModel(std::string const& configuration, std::optional<std::string> const& caCertificate,
         std::optional<std::string> const& clientCertificate, std::optional<std::string> const& clientKey,

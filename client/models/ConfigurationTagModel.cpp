@@ -4,9 +4,6 @@
 
 #include <QColor>
 
-char const* ConfigurationTagModel::nameKey = "name";
-char const* ConfigurationTagModel::colorKey = "color";
-
 ConfigurationTagModel::ConfigurationTagModel(std::string const& name, std::string const& color)
     : name(name)
     , color(color)

@@ -8,8 +8,8 @@
 class ConfigurationTagModel
 {
 public:
-    static char const* nameKey;
-    static char const* colorKey;
+    static constexpr char const* nameKey = "name";
+    static constexpr char const* colorKey = "color";
 
     ConfigurationTagModel(std::string const& name, std::string const& color);
 

@@ -2,10 +2,6 @@
 
 #include <QVariantMap>
 
-char const* const BannerModel::imageUrlKey = "image_url";
-char const* const BannerModel::imageFileKey = "image_file";
-char const* const BannerModel::clickUrlKey = "click_url";
-
 BannerModel::BannerModel(std::string imageUrl, std::string imageFile, std::string clickUrl)
     : imageUrl(std::move(imageUrl))
     , imageFile(std::move(imageFile))

@@ -8,9 +8,9 @@
 class BannerModel
 {
 public:
-    static char const* const imageUrlKey;
-    static char const* const imageFileKey;
-    static char const* const clickUrlKey;
+    static constexpr char const* imageUrlKey = "image_url";
+    static constexpr char const* imageFileKey = "image_file";
+    static constexpr char const* clickUrlKey = "click_url";
 
     BannerModel(std::string imageUrl, std::string imageFile, std::string clickUrl);
 

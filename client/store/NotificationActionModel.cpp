@@ -2,8 +2,6 @@
 
 #include <QVariantMap>
 
-char const* const NotificationActionModel::titleKey = "title";
-char const* const NotificationActionModel::actionKey = "action";
 std::string const NotificationActionModel::actionClose = "close";
 
 NotificationActionModel::NotificationActionModel(std::string title, std::string action)

@@ -8,8 +8,8 @@
 class NotificationActionModel
 {
 public:
-    static char const* const titleKey;
-    static char const* const actionKey;
+    static constexpr char const* titleKey = "title";
+    static constexpr char const* actionKey = "action";
     // The action that only dismisses the notification; every other action is an address.
     static std::string const actionClose;
 

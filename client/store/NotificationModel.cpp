@@ -5,15 +5,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-char const* const NotificationModel::uidKey = "uid";
-char const* const NotificationModel::wasShownKey = "was_shown";
-char const* const NotificationModel::retrievedDateKey = "retrieved_date";
-char const* const NotificationModel::publishedDateKey = "published_date";
-char const* const NotificationModel::expirationDateKey = "expiration_date";
-char const* const NotificationModel::titleKey = "title";
-char const* const NotificationModel::messageKey = "message";
-char const* const NotificationModel::actionsKey = "actions";
-
 namespace {
 
 // A notification stays visible for this long past its expiry, measured against the time its list was fetched.

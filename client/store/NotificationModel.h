@@ -16,14 +16,14 @@ class NotificationModel
 public:
     using TimePoint = std::chrono::system_clock::time_point;
 
-    static char const* const uidKey;
-    static char const* const wasShownKey;
-    static char const* const retrievedDateKey;
-    static char const* const publishedDateKey;
-    static char const* const expirationDateKey;
-    static char const* const titleKey;
-    static char const* const messageKey;
-    static char const* const actionsKey;
+    static constexpr char const* uidKey = "uid";
+    static constexpr char const* wasShownKey = "was_shown";
+    static constexpr char const* retrievedDateKey = "retrieved_date";
+    static constexpr char const* publishedDateKey = "published_date";
+    static constexpr char const* expirationDateKey = "expiration_date";
+    static constexpr char const* titleKey = "title";
+    static constexpr char const* messageKey = "message";
+    static constexpr char const* actionsKey = "actions";
 
     NotificationModel(std::string uid, bool wasShown, TimePoint retrievedDate, TimePoint publishedDate,
         TimePoint expirationDate, std::string title, std::string message, std::vector<NotificationActionModel> actions);

@@ -3,11 +3,6 @@
 #include <QFileInfo>
 #include <QVariantMap>
 
-char const* const PlatformLinkModel::nameKey = "name";
-char const* const PlatformLinkModel::iconUrlKey = "icon_url";
-char const* const PlatformLinkModel::iconFileKey = "icon_file";
-char const* const PlatformLinkModel::clickUrlKey = "click_url";
-
 PlatformLinkModel::PlatformLinkModel(
     std::string name, std::optional<std::string> iconUrl, std::optional<std::string> iconFile, std::string clickUrl)
     : name(std::move(name))

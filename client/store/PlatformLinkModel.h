@@ -9,10 +9,10 @@
 class PlatformLinkModel
 {
 public:
-    static char const* const nameKey;
-    static char const* const iconUrlKey;
-    static char const* const iconFileKey;
-    static char const* const clickUrlKey;
+    static constexpr char const* nameKey = "name";
+    static constexpr char const* iconUrlKey = "icon_url";
+    static constexpr char const* iconFileKey = "icon_file";
+    static constexpr char const* clickUrlKey = "click_url";
 
     PlatformLinkModel(std::string name, std::optional<std::string> iconUrl, std::optional<std::string> iconFile,
         std::string clickUrl);

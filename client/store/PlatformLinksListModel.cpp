@@ -7,9 +7,6 @@
 #include <set>
 #include <string>
 
-char const* const PlatformLinksListModel::retrievedDateKey = "retrieved_date";
-char const* const PlatformLinksListModel::platformLinksKey = "platform_links";
-
 PlatformLinksListModel::PlatformLinksListModel(TimePoint retrievedDate, std::vector<PlatformLinkModel> platformLinks)
     : retrievedDate(retrievedDate)
     , platformLinks(std::move(platformLinks))

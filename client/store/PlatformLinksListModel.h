@@ -13,8 +13,8 @@ class PlatformLinksListModel
 public:
     using TimePoint = std::chrono::system_clock::time_point;
 
-    static char const* const retrievedDateKey;
-    static char const* const platformLinksKey;
+    static constexpr char const* retrievedDateKey = "retrieved_date";
+    static constexpr char const* platformLinksKey = "platform_links";
 
     PlatformLinksListModel(TimePoint retrievedDate, std::vector<PlatformLinkModel> platformLinks);
 

@@ -6,11 +6,6 @@
 #include <QSysInfo>
 #include <QVariantMap>
 
-char const* const ProviderModel::nodeIDKey = "node_id";
-char const* const ProviderModel::statusKey = "status";
-char const* const ProviderModel::statusEnabled = "enabled";
-char const* const ProviderModel::statusDisabled = "disabled";
-
 std::string const ProviderModel::platform = LUMATREL_PLATFORM;
 std::string const ProviderModel::subplatform = LUMATREL_SUBPLATFORM;
 std::string const ProviderModel::version = LUMATREL_VERSION;

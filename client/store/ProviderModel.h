@@ -10,10 +10,10 @@
 class ProviderModel
 {
 public:
-    static char const* const nodeIDKey;
-    static char const* const statusKey;
-    static char const* const statusEnabled;
-    static char const* const statusDisabled;
+    static constexpr char const* nodeIDKey = "node_id";
+    static constexpr char const* statusKey = "status";
+    static constexpr char const* statusEnabled = "enabled";
+    static constexpr char const* statusDisabled = "disabled";
 
     // Fixed for the run; set before the application object exists.
     static std::string const platform;

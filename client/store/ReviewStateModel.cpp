@@ -5,12 +5,6 @@
 #include <QVariantMap>
 #include <string>
 
-char const* const ReviewStateModel::stateKey = "state";
-char const* const ReviewStateModel::timepointKey = "nextNotification";
-char const* const ReviewStateModel::stateWaitForFirstNotification = "waitForFirstNotification";
-char const* const ReviewStateModel::stateWaitForSecondNotification = "waitForSecondNotification";
-char const* const ReviewStateModel::stateDone = "done";
-
 ReviewStateModel::ReviewStateModel(State state)
     : state(std::move(state))
 {

@@ -15,11 +15,11 @@ public:
     using State = std::variant<ReviewStateModelWaitForFirstNotification, ReviewStateModelWaitForSecondNotification,
         ReviewStateModelDone>;
 
-    static char const* const stateKey;
-    static char const* const timepointKey;
-    static char const* const stateWaitForFirstNotification;
-    static char const* const stateWaitForSecondNotification;
-    static char const* const stateDone;
+    static constexpr char const* stateKey = "state";
+    static constexpr char const* timepointKey = "nextNotification";
+    static constexpr char const* stateWaitForFirstNotification = "waitForFirstNotification";
+    static constexpr char const* stateWaitForSecondNotification = "waitForSecondNotification";
+    static constexpr char const* stateDone = "done";
 
     explicit ReviewStateModel(State state);
 

@@ -44,14 +44,14 @@ char const* const SettingsManager::_oldReviewStateModelTimepointKey = "review/ne
 
 SettingsManager::SettingsManager(QObject* parent)
     : QObject(parent)
-    , settings(QSettings::NativeFormat, QSettings::UserScope, LUMATREL_PRODUCT_NAME, LUMATREL_PRODUCT_NAME)
+    , m_settings(QSettings::NativeFormat, QSettings::UserScope, LUMATREL_PRODUCT_NAME, LUMATREL_PRODUCT_NAME)
 {
     restrictFileToOwner();
 }
 
 SettingsManager::SettingsManager(QString const& filePath, QObject* parent)
     : QObject(parent)
-    , settings(filePath, QSettings::IniFormat)
+    , m_settings(filePath, QSettings::IniFormat)
 {
     restrictFileToOwner();
 }
@@ -60,7 +60,7 @@ SettingsManager::~SettingsManager() = default;
 
 QString SettingsManager::fileName() const
 {
-    return settings.fileName();
+    return m_settings.fileName();
 }
 
 // The records hold passwords and keys under pass phrases that every installation shares, so the file
@@ -73,7 +73,7 @@ bool SettingsManager::encryptRecord(QString const& hint, QString const& text, QB
 
 void SettingsManager::restrictFileToOwner()
 {
-    auto const path = settings.fileName();
+    auto const path = m_settings.fileName();
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto const nativePath = QFile::encodeName(path);
     auto const descriptor = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
@@ -86,60 +86,58 @@ void SettingsManager::restrictFileToOwner()
 
 std::optional<ProviderModel> SettingsManager::fetchProviderModel()
 {
-    return fetchModel(*this, providerModelLoaded, _providerModelKey, _providerModelCryptoHint, providerModel);
+    return fetchModel(*this, m_providerSlot);
 }
 
 void SettingsManager::storeProviderModel(std::optional<ProviderModel> const& model)
 {
-    storeModel(*this, _providerModelKey, _providerModelCryptoHint, providerModel, model);
+    storeModel(*this, m_providerSlot, model);
     emit providerModelChanged();
 }
 
 std::optional<std::vector<NotificationModel>> SettingsManager::fetchNotificationListModel()
 {
-    return fetchModel(
-        *this, notificationsModelLoaded, _notificationsModelKey, _notificationsModelCryptoHint, notificationsModel);
+    return fetchModel(*this, m_notificationsSlot);
 }
 
 void SettingsManager::storeNotificationListModel(std::optional<std::vector<NotificationModel>> const& models)
 {
-    storeModel(*this, _notificationsModelKey, _notificationsModelCryptoHint, notificationsModel, models);
+    storeModel(*this, m_notificationsSlot, models);
     emit notificationListModelChanged();
 }
 
 std::optional<VPNStatisticsModel> SettingsManager::fetchVPNStatisticsModel()
 {
-    return fetchModel(
-        *this, vpnStatisticsModelLoaded, _vpnStatisticsModelKey, _vpnStatisticsModelCryptoHint, vpnStatisticsModel);
+    return fetchModel(*this, m_vpnStatisticsSlot);
 }
 
 void SettingsManager::storeVPNStatisticsModel(std::optional<VPNStatisticsModel> const& model)
 {
-    storeModel(*this, _vpnStatisticsModelKey, _vpnStatisticsModelCryptoHint, vpnStatisticsModel, model);
+    storeModel(*this, m_vpnStatisticsSlot, model);
     emit vpnStatisticsModelChanged();
 }
 
 std::optional<BannerModel> SettingsManager::fetchBannerModel()
 {
-    return fetchModel(*this, bannerModelLoaded, _bannerModelKey, _bannerModelCryptoHint, bannerModel);
+    return fetchModel(*this, m_bannerSlot);
 }
 
 void SettingsManager::storeBannerModel(std::optional<BannerModel> const& model)
 {
-    storeModel(*this, _bannerModelKey, _bannerModelCryptoHint, bannerModel, model);
+    storeModel(*this, m_bannerSlot, model);
     emit bannerModelChanged();
 }
 
 std::optional<AccountModel> SettingsManager::fetchAccountModel()
 {
-    return fetchModel(*this, accountModelLoaded, _accountModelKey, _accountModelCryptoHint, accountModel);
+    return fetchModel(*this, m_accountSlot);
 }
 
 // A receiver of accountModelChanged still sees the previous available configurations; the derived
 // slot is dropped only after that signal, and availableConfigurationsListModelChanged announces it.
 void SettingsManager::storeAccountModel(std::optional<AccountModel> const& model)
 {
-    storeModel(*this, _accountModelKey, _accountModelCryptoHint, accountModel, model);
+    storeModel(*this, m_accountSlot, model);
     emit accountModelChanged();
     invalidateAvailableConfigurations();
 }
@@ -147,92 +145,88 @@ void SettingsManager::storeAccountModel(std::optional<AccountModel> const& model
 std::optional<ReviewStateModel> SettingsManager::fetchReviewStateModel()
 {
     migrateOldReviewStateModel();
-    return fetchModel(
-        *this, reviewStateModelLoaded, _reviewStateModelKey, _reviewStateModelCryptoHint, reviewStateModel);
+    return fetchModel(*this, m_reviewStateSlot);
 }
 
 void SettingsManager::storeReviewStateModel(std::optional<ReviewStateModel> const& model)
 {
-    storeModel(*this, _reviewStateModelKey, _reviewStateModelCryptoHint, reviewStateModel, model);
+    storeModel(*this, m_reviewStateSlot, model);
     emit reviewStateModelChanged();
 }
 
 std::optional<SettingsModel> SettingsManager::fetchSettingsModel()
 {
     migrateOldSettingsModel();
-    return fetchModel(*this, settingsModelLoaded, _settingsModelKey, _settingsModelCryptoHint, settingsModel);
+    return fetchModel(*this, m_settingsSlot);
 }
 
 void SettingsManager::storeSettingsModel(std::optional<SettingsModel> const& model)
 {
-    storeModel(*this, _settingsModelKey, _settingsModelCryptoHint, settingsModel, model);
+    storeModel(*this, m_settingsSlot, model);
     emit settingsModelChanged();
 }
 
 std::optional<std::vector<ConfigurationModel>> SettingsManager::fetchConfigurationListModel()
 {
-    return fetchModel(
-        *this, configurationsModelLoaded, _configurationsModelKey, _configurationsModelCryptoHint, configurationsModel);
+    return fetchModel(*this, m_configurationsSlot);
 }
 
 void SettingsManager::storeConfigurationListModel(std::optional<std::vector<ConfigurationModel>> const& models)
 {
-    storeModel(*this, _configurationsModelKey, _configurationsModelCryptoHint, configurationsModel, models);
+    storeModel(*this, m_configurationsSlot, models);
     emit configurationListModelChanged();
     invalidateAvailableConfigurations();
 }
 
 std::optional<AvailableConfigurationsListModel> SettingsManager::fetchAvailableConfigurationsListModel()
 {
-    if (!availableConfigurationsModelLoaded) {
-        availableConfigurationsModelLoaded = true;
-        availableConfigurationsModel.reset();
+    if (!m_availableConfigurationsLoaded) {
+        m_availableConfigurationsLoaded = true;
+        m_availableConfigurations.reset();
         auto const configurations = fetchConfigurationListModel();
         auto const account = fetchAccountModel();
         // Configurations with an IKEv2 part are kept and stored, but this client connects OpenVPN only.
-        availableConfigurationsModel = AvailableConfigurationsListModel::create(account, configurations, true, false);
+        m_availableConfigurations = AvailableConfigurationsListModel::create(account, configurations, true, false);
     }
-    return availableConfigurationsModel;
+    return m_availableConfigurations;
 }
 
 void SettingsManager::invalidateAvailableConfigurations()
 {
-    availableConfigurationsModelLoaded = false;
+    m_availableConfigurationsLoaded = false;
     emit availableConfigurationsListModelChanged();
 }
 
 std::optional<VPNRatingsListModel> SettingsManager::fetchVPNRatingsListModel()
 {
-    return fetchModel(
-        *this, vpnRatingsListModelLoaded, _vpnRatingsListModelKey, _vpnRatingsListModelCryptoHint, vpnRatingsListModel);
+    return fetchModel(*this, m_vpnRatingsListSlot);
 }
 
 void SettingsManager::storeVPNRatingsListModel(std::optional<VPNRatingsListModel> const& model)
 {
-    storeModel(*this, _vpnRatingsListModelKey, _vpnRatingsListModelCryptoHint, vpnRatingsListModel, model);
+    storeModel(*this, m_vpnRatingsListSlot, model);
     emit vpnRatingsListModelChanged();
 }
 
 std::optional<PlatformLinksListModel> SettingsManager::fetchPlatformLinksListModel()
 {
-    return fetchModel(*this, platformLinksListModelLoaded, _platformLinksListModelKey,
-        _platformLinksListModelCryptoHint, platformLinksListModel);
+    return fetchModel(*this, m_platformLinksListSlot);
 }
 
 void SettingsManager::storePlatformLinksListModel(std::optional<PlatformLinksListModel> const& model)
 {
-    storeModel(*this, _platformLinksListModelKey, _platformLinksListModelCryptoHint, platformLinksListModel, model);
+    storeModel(*this, m_platformLinksListSlot, model);
     emit platformLinksListModelChanged();
 }
 
 bool SettingsManager::hasKey(QString const& key) const
 {
-    return settings.contains(key);
+    return m_settings.contains(key);
 }
 
 QVariant SettingsManager::getVariant(QString const& key) const
 {
-    return settings.value(key);
+    return m_settings.value(key);
 }
 
 QString SettingsManager::getString(QString const& key) const
@@ -262,7 +256,7 @@ QDateTime SettingsManager::getDateTime(QString const& key) const
 
 void SettingsManager::setVariant(QString const& key, QVariant const& value)
 {
-    settings.setValue(key, value);
+    m_settings.setValue(key, value);
 }
 
 void SettingsManager::setString(QString const& key, QString const& value)
@@ -292,5 +286,5 @@ void SettingsManager::setDateTime(QString const& key, QDateTime const& value)
 
 void SettingsManager::removeKeys(QString const& key)
 {
-    settings.remove(key);
+    m_settings.remove(key);
 }

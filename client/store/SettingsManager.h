@@ -7,6 +7,7 @@
 #include "NotificationModel.h"
 #include "PlatformLinksListModel.h"
 #include "ProviderModel.h"
+#include "RecordSlot.h"
 #include "ReviewStateModel.h"
 #include "SettingsModel.h"
 #include "VPNRatingsListModel.h"
@@ -22,8 +23,8 @@
 
 class SettingsManager;
 namespace StoredModelOperations {
-template<typename Cached>
-bool storeModel(SettingsManager& store, char const* key, char const* hint, Cached& cache, Cached const& value);
+template<typename Record>
+bool storeModel(SettingsManager& store, RecordSlot<Record>& slot, std::optional<Record> const& value);
 }
 
 // The desktop application's only persistent store. Each record lives encrypted under a key and a
@@ -133,9 +134,9 @@ protected:
     // The encryption of one record's text under its slot's pass phrase; a seam so that tests can
     // show that a failed encryption loses nothing.
     virtual bool encryptRecord(QString const& hint, QString const& text, QByteArray& envelope);
-    template<typename Cached>
+    template<typename Record>
     friend bool StoredModelOperations::storeModel(
-        SettingsManager& store, char const* key, char const* hint, Cached& cache, Cached const& value);
+        SettingsManager& store, RecordSlot<Record>& slot, std::optional<Record> const& value);
 
 private:
     void restrictFileToOwner();
@@ -143,28 +144,22 @@ private:
     void migrateOldReviewStateModel();
     void invalidateAvailableConfigurations();
 
-    QSettings settings;
+    QSettings m_settings;
 
-    bool providerModelLoaded = false;
-    std::optional<ProviderModel> providerModel;
-    bool notificationsModelLoaded = false;
-    std::optional<std::vector<NotificationModel>> notificationsModel;
-    bool vpnStatisticsModelLoaded = false;
-    std::optional<VPNStatisticsModel> vpnStatisticsModel;
-    bool bannerModelLoaded = false;
-    std::optional<BannerModel> bannerModel;
-    bool accountModelLoaded = false;
-    std::optional<AccountModel> accountModel;
-    bool reviewStateModelLoaded = false;
-    std::optional<ReviewStateModel> reviewStateModel;
-    bool settingsModelLoaded = false;
-    std::optional<SettingsModel> settingsModel;
-    bool configurationsModelLoaded = false;
-    std::optional<std::vector<ConfigurationModel>> configurationsModel;
-    bool availableConfigurationsModelLoaded = false;
-    std::optional<AvailableConfigurationsListModel> availableConfigurationsModel;
-    bool vpnRatingsListModelLoaded = false;
-    std::optional<VPNRatingsListModel> vpnRatingsListModel;
-    bool platformLinksListModelLoaded = false;
-    std::optional<PlatformLinksListModel> platformLinksListModel;
+    RecordSlot<ProviderModel> m_providerSlot { _providerModelKey, _providerModelCryptoHint };
+    RecordSlot<std::vector<NotificationModel>> m_notificationsSlot { _notificationsModelKey,
+        _notificationsModelCryptoHint };
+    RecordSlot<VPNStatisticsModel> m_vpnStatisticsSlot { _vpnStatisticsModelKey, _vpnStatisticsModelCryptoHint };
+    RecordSlot<BannerModel> m_bannerSlot { _bannerModelKey, _bannerModelCryptoHint };
+    RecordSlot<AccountModel> m_accountSlot { _accountModelKey, _accountModelCryptoHint };
+    RecordSlot<ReviewStateModel> m_reviewStateSlot { _reviewStateModelKey, _reviewStateModelCryptoHint };
+    RecordSlot<SettingsModel> m_settingsSlot { _settingsModelKey, _settingsModelCryptoHint };
+    RecordSlot<std::vector<ConfigurationModel>> m_configurationsSlot { _configurationsModelKey,
+        _configurationsModelCryptoHint };
+    // Derived from the account and configurations slots, never stored: no key, no pass phrase.
+    bool m_availableConfigurationsLoaded = false;
+    std::optional<AvailableConfigurationsListModel> m_availableConfigurations;
+    RecordSlot<VPNRatingsListModel> m_vpnRatingsListSlot { _vpnRatingsListModelKey, _vpnRatingsListModelCryptoHint };
+    RecordSlot<PlatformLinksListModel> m_platformLinksListSlot { _platformLinksListModelKey,
+        _platformLinksListModelCryptoHint };
 };

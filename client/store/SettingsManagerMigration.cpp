@@ -37,7 +37,7 @@ void SettingsManager::migrateOldSettingsModel()
         getString(_oldSettingsModelConnectedConfigurationKey).toStdString(), getBool(_oldSettingsModelVpnKillSwitchKey),
         wholeSecondsOf(getDateTime(_oldSettingsModelLoggedInDateKey)));
     // An all-empty take-over gives no record, which removes the encrypted key like any absent store.
-    if (!StoredModelOperations::storeModel(*this, _settingsModelKey, _settingsModelCryptoHint, settingsModel, model)) {
+    if (!StoredModelOperations::storeModel(*this, m_settingsSlot, model)) {
         return;
     }
     for (auto const& key : oldKeys) {
@@ -61,8 +61,7 @@ void SettingsManager::migrateOldReviewStateModel()
         state = ReviewStateModelDone();
     }
     auto const model = ReviewStateModel::create(state);
-    if (!StoredModelOperations::storeModel(
-            *this, _reviewStateModelKey, _reviewStateModelCryptoHint, reviewStateModel, model)) {
+    if (!StoredModelOperations::storeModel(*this, m_reviewStateSlot, model)) {
         return;
     }
     removeKeys(_oldReviewStateModelStateKey);

@@ -4,11 +4,6 @@
 
 #include <QVariantMap>
 
-char const* const SettingsModel::selectedConfigurationKey = "configuration";
-char const* const SettingsModel::connectedConfigurationKey = "connected_configuration";
-char const* const SettingsModel::vpnKillSwitchKey = "vpn_kill_switch";
-char const* const SettingsModel::loggedInDateKey = "logged_in_date";
-
 namespace {
 
 std::optional<std::string> nonEmpty(std::optional<std::string> const& text)

@@ -12,10 +12,10 @@ class SettingsModel
 public:
     using TimePoint = std::chrono::system_clock::time_point;
 
-    static char const* const selectedConfigurationKey;
-    static char const* const connectedConfigurationKey;
-    static char const* const vpnKillSwitchKey;
-    static char const* const loggedInDateKey;
+    static constexpr char const* selectedConfigurationKey = "configuration";
+    static constexpr char const* connectedConfigurationKey = "connected_configuration";
+    static constexpr char const* vpnKillSwitchKey = "vpn_kill_switch";
+    static constexpr char const* loggedInDateKey = "logged_in_date";
 
     SettingsModel(std::optional<std::string> selectedConfiguration, std::optional<std::string> connectedConfiguration,
         bool vpnKillSwitch, std::optional<TimePoint> loggedInDate);

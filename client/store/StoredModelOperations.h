@@ -1,11 +1,12 @@
 #pragma once
 
-// The machinery that every record slot of SettingsManager shares: lazy decryption into a per-slot
+// The machinery that every record slot of SettingsManager shares: lazy decryption into the slot's
 // cache, and encryption of the record's compact JSON under the slot's own pass phrase.
 // Included by SettingsManager.cpp only.
 
 #include "Crypto.h"
 #include "LoggerManager.h"
+#include "RecordSlot.h"
 #include "SecretWipe.h"
 #include "SettingsManager.h"
 #include "VPNRatingsListModel.h"
@@ -81,55 +82,54 @@ template<typename Model> std::optional<QJsonDocument> toJson(std::optional<Model
 // Reads and decrypts the slot on its first fetch of the run only; every later fetch copies the cache.
 // Any failure (missing key, wrong pass phrase, damaged bytes, not JSON, rejected record) leaves the
 // slot empty for the run and the stored value untouched.
-template<typename Cached>
-Cached fetchModel(SettingsManager& store, bool& loaded, char const* key, char const* hint, Cached& cache)
+template<typename Record> std::optional<Record> fetchModel(SettingsManager& store, RecordSlot<Record>& slot)
 {
-    if (!loaded) {
-        loaded = true;
-        cache.reset();
-        if (store.hasKey(key)) {
-            auto envelope = QByteArray::fromBase64(store.getByteArray(key));
+    if (!slot.loaded) {
+        slot.loaded = true;
+        slot.cache.reset();
+        if (store.hasKey(slot.key)) {
+            auto envelope = QByteArray::fromBase64(store.getByteArray(slot.key));
             QString text;
-            if (Crypto::decrypt(QString::fromUtf8(hint), envelope, text)) {
+            if (Crypto::decrypt(QString::fromUtf8(slot.hint), envelope, text)) {
                 auto json = text.toUtf8();
-                fromJson(QJsonDocument::fromJson(json), cache);
+                fromJson(QJsonDocument::fromJson(json), slot.cache);
                 wipeSecret(json);
             }
             wipeSecret(text);
             wipeSecret(envelope);
         }
     }
-    return cache;
+    return slot.cache;
 }
 
 // Writes the value, or removes the key for an absent value or an empty vector. Returns false only when
 // encryption failed: then the file and the cache keep what they held. The caller announces the store
 // either way, so listeners re-read the slot and find the value that was kept.
-template<typename Cached>
-bool storeModel(SettingsManager& store, char const* key, char const* hint, Cached& cache, Cached const& value)
+template<typename Record>
+bool storeModel(SettingsManager& store, RecordSlot<Record>& slot, std::optional<Record> const& value)
 {
     auto const document = toJson(value);
     if (!document) {
-        store.removeKeys(key);
-        cache.reset();
+        store.removeKeys(slot.key);
+        slot.cache.reset();
         return true;
     }
     auto json = document->toJson(QJsonDocument::Compact);
     auto text = QString::fromUtf8(json);
     wipeSecret(json);
     QByteArray envelope;
-    auto const encrypted = store.encryptRecord(QString::fromUtf8(hint), text, envelope);
+    auto const encrypted = store.encryptRecord(QString::fromUtf8(slot.hint), text, envelope);
     wipeSecret(text);
     if (!encrypted) {
         if (auto* logger = LoggerManager::instance()) {
             logger->logApplicationError(QStringLiteral("Cannot encrypt the record for %1; the stored value is kept")
-                                            .arg(QString::fromUtf8(key)));
+                                            .arg(QString::fromUtf8(slot.key)));
         }
         return false;
     }
-    store.setByteArray(key, envelope.toBase64());
+    store.setByteArray(slot.key, envelope.toBase64());
     wipeSecret(envelope);
-    cache = value;
+    slot.cache = value;
     // An empty vector never reaches this point, so the cache holds a value whenever one was written.
     return true;
 }

@@ -4,13 +4,6 @@
 
 #include <QVariantMap>
 
-char const* const VPNRatingModel::configurationIDKey = "configuration_id";
-char const* const VPNRatingModel::serverIPKey = "server_ip";
-char const* const VPNRatingModel::checkDateKey = "check_date";
-char const* const VPNRatingModel::ratingDateKey = "rating_date";
-char const* const VPNRatingModel::isGoodKey = "is_good";
-char const* const VPNRatingModel::messageKey = "message";
-
 VPNRatingModel::VPNRatingModel(std::string const& configurationID, std::string const& serverIP,
     TimePoint const& checkDate, std::optional<TimePoint> const& ratingDate, std::optional<bool> isGood,
     std::optional<std::string> const& message)

@@ -12,12 +12,12 @@ class VPNRatingModel
 public:
     using TimePoint = std::chrono::system_clock::time_point;
 
-    static char const* const configurationIDKey;
-    static char const* const serverIPKey;
-    static char const* const checkDateKey;
-    static char const* const ratingDateKey;
-    static char const* const isGoodKey;
-    static char const* const messageKey;
+    static constexpr char const* configurationIDKey = "configuration_id";
+    static constexpr char const* serverIPKey = "server_ip";
+    static constexpr char const* checkDateKey = "check_date";
+    static constexpr char const* ratingDateKey = "rating_date";
+    static constexpr char const* isGoodKey = "is_good";
+    static constexpr char const* messageKey = "message";
 
     VPNRatingModel(std::string const& configurationID, std::string const& serverIP, TimePoint const& checkDate,
         std::optional<TimePoint> const& ratingDate, std::optional<bool> isGood,

@@ -2,10 +2,6 @@
 
 #include <QVariantMap>
 
-char const* const VPNStatisticsEntryModel::limitKey = "limit";
-char const* const VPNStatisticsEntryModel::usageKey = "usage";
-char const* const VPNStatisticsEntryModel::accumulatorKey = "accumulator";
-
 VPNStatisticsEntryModel::VPNStatisticsEntryModel(std::uint64_t limit, std::uint64_t usage, std::uint64_t accumulator)
     : limit(limit)
     , usage(usage)

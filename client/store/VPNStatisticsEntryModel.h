@@ -9,9 +9,9 @@
 class VPNStatisticsEntryModel
 {
 public:
-    static char const* const limitKey;
-    static char const* const usageKey;
-    static char const* const accumulatorKey;
+    static constexpr char const* limitKey = "limit";
+    static constexpr char const* usageKey = "usage";
+    static constexpr char const* accumulatorKey = "accumulator";
 
     VPNStatisticsEntryModel(std::uint64_t limit, std::uint64_t usage, std::uint64_t accumulator);
 

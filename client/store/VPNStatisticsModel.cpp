@@ -2,9 +2,6 @@
 
 #include <QVariantMap>
 
-char const* const VPNStatisticsModel::timeKey = "time";
-char const* const VPNStatisticsModel::dataKey = "date";
-
 VPNStatisticsModel::VPNStatisticsModel(
     std::optional<VPNStatisticsEntryModel> const& time, std::optional<VPNStatisticsEntryModel> const& data)
     : time(time)

@@ -9,9 +9,9 @@
 class VPNStatisticsModel
 {
 public:
-    static char const* const timeKey;
+    static constexpr char const* timeKey = "time";
     // Stored records carry the data entry under "date"; the text must stay as it is.
-    static char const* const dataKey;
+    static constexpr char const* dataKey = "date";
 
     VPNStatisticsModel(
         std::optional<VPNStatisticsEntryModel> const& time, std::optional<VPNStatisticsEntryModel> const& data);

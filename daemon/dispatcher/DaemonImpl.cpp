@@ -3,12 +3,13 @@
 #include "DaemonEndpoint.h"
 #include "LoggerManager.h"
 #include "QtDaemonHandler.h"
+#include "ServiceProtocol.h"
 #include "engine/SessionFolders.h"
 #include "session/DisconnectOnErrorHandler.h"
+#include "session/EngineErrorLog.h"
 #include "session/NotificationsFilterHandler.h"
 #include "session/OpenVPNHandler.h"
 #include "session/OpenVPNHandlerIndex.h"
-#include "session/OpenVPNLibraryClient.h"
 #include "session/OpenVPNManager.h"
 #include "session/ServerIPAddressHandler.h"
 #include "session/StickyConnectHandler.h"
@@ -20,17 +21,6 @@
 namespace {
 
 constexpr std::chrono::milliseconds stickyReconnectDelay { 1000 };
-constexpr int authenticationErrorCode = 4;
-
-bool isErrorCode(int code)
-{
-    return (code >= 1 && code <= 9) || (code >= 35 && code <= 50);
-}
-
-bool isMessageCode(int code)
-{
-    return code >= 10 && code <= 34;
-}
 
 } // namespace
 
@@ -38,6 +28,12 @@ DaemonImpl::DaemonImpl(QString const& name, QObject* parent, lumatrel::engine::E
     : QObject(parent)
     , m_engineSettings(std::move(engineSettings))
 {
+    // The session engine has no log of its own: the failures it swallows become "ERR" lines here.
+    setEngineErrorSink([](std::string const& message) {
+        if (auto* logger = LoggerManager::instance()) {
+            logger->logOpenVPNError(QString::fromStdString(message));
+        }
+    });
     // No session runs yet: any session folder is a leftover of an earlier run of the service. Cleared
     // before the endpoint listens, so no client can start a session meanwhile.
     lumatrel::engine::SessionFolders::removeStale(m_engineSettings.runtimeDirectory);
@@ -106,13 +102,8 @@ void DaemonImpl::buildChain(quint64 generation)
     m_engine->registerHandler(std::make_shared<DisconnectOnErrorHandler>());
     m_engine->registerHandler(std::make_shared<StickyConnectHandler>(stickyReconnectDelay));
     m_engine->registerHandler(std::make_shared<NotificationsFilterHandler>());
-    auto const engineSettings = m_engineSettings;
     m_driver = std::make_shared<OpenVPNHandler>(LUMATREL_PRODUCT_NAME, LUMATREL_VERSION, LUMATREL_PLATFORM,
-        std::shared_ptr<IOpenVPNTunBuilder>(),
-        [engineSettings](std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
-            std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder) -> std::shared_ptr<IOpenVPNLibraryClient> {
-            return std::make_shared<OpenVPNLibraryClient>(delegate, tunBuilder, engineSettings);
-        });
+        std::shared_ptr<IOpenVPNTunBuilder>(), OpenVPNHandler::engineClientFactory(m_engineSettings));
     m_engine->registerHandler(m_driver);
 }
 
@@ -170,56 +161,62 @@ void DaemonImpl::releaseEngine()
 
 void DaemonImpl::onVPNNotification(QString uid, VPNNotification notification, QString message)
 {
-    int const code = static_cast<int>(notification);
-    if (isErrorCode(code)) {
-        if (mayNotify(DaemonEndpoint::notificationVPNError)) {
-            m_endpoint->sendVPNError(uid, message, code == authenticationErrorCode);
-        }
-    } else if (isMessageCode(code)) {
-        if (mayNotify(DaemonEndpoint::notificationVPNMessage)) {
+    VPNNotificationClass const kind = classifyVPNNotification(notification);
+    switch (kind) {
+    case VPNNotificationClass::NotSent:
+        break;
+    case VPNNotificationClass::Message:
+        if (mayNotify(ServiceProtocol::notificationVPNMessage)) {
             m_endpoint->sendVPNMessage(uid, message);
         }
+        break;
+    case VPNNotificationClass::Error:
+    case VPNNotificationClass::CredentialsError:
+        if (mayNotify(ServiceProtocol::notificationVPNError)) {
+            m_endpoint->sendVPNError(uid, message, kind == VPNNotificationClass::CredentialsError);
+        }
+        break;
     }
 }
 
 void DaemonImpl::onVPNStatistics(QString uid, qulonglong recvDelta, qulonglong sentDelta)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNStatistics)) {
+    if (mayNotify(ServiceProtocol::notificationVPNStatistics)) {
         m_endpoint->sendVPNStatistics(uid, recvDelta, sentDelta);
     }
 }
 
 void DaemonImpl::onVPNInformation(QString uid, QString ip)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNInformation)) {
+    if (mayNotify(ServiceProtocol::notificationVPNInformation)) {
         m_endpoint->sendVPNInformation(uid, ip);
     }
 }
 
 void DaemonImpl::onVPNConnecting(QString uid)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNConnecting)) {
+    if (mayNotify(ServiceProtocol::notificationVPNConnecting)) {
         m_endpoint->sendVPNConnecting(uid);
     }
 }
 
 void DaemonImpl::onVPNConnected(QString uid)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNConnected)) {
+    if (mayNotify(ServiceProtocol::notificationVPNConnected)) {
         m_endpoint->sendVPNConnected(uid);
     }
 }
 
 void DaemonImpl::onVPNDisconnecting(QString uid)
 {
-    if (mayNotify(DaemonEndpoint::notificationVPNDisconnecting)) {
+    if (mayNotify(ServiceProtocol::notificationVPNDisconnecting)) {
         m_endpoint->sendVPNDisconnecting(uid);
     }
 }
 
 void DaemonImpl::onVPNDisconnected(QString uid)
 {
-    bool const notify = mayNotify(DaemonEndpoint::notificationVPNDisconnected);
+    bool const notify = mayNotify(ServiceProtocol::notificationVPNDisconnected);
     releaseEngine();
     if (notify) {
         m_endpoint->sendVPNDisconnected(uid);

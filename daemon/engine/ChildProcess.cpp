@@ -80,9 +80,6 @@ ChildProcess::~ChildProcess()
         signal(SIGKILL);
         waitForExit();
     }
-    if (exitDescriptor_ >= 0) {
-        close(exitDescriptor_);
-    }
 }
 
 bool ChildProcess::start(
@@ -99,8 +96,10 @@ bool ChildProcess::start(
     }
     argv.push_back(nullptr);
 
-    int errorPipe[2];
-    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+    // The child writes its errno here when it cannot run the program; a successful exec closes it.
+    Descriptor errorReader;
+    Descriptor errorWriter;
+    if (!Descriptor::openPipe(O_CLOEXEC, errorReader, errorWriter)) {
         error = std::string("pipe: ") + std::generic_category().message(errno);
         return false;
     }
@@ -108,28 +107,26 @@ bool ChildProcess::start(
     pid_t const child = fork();
     if (child < 0) {
         error = std::string("fork: ") + std::generic_category().message(errno);
-        close(errorPipe[0]);
-        close(errorPipe[1]);
         return false;
     }
     if (child == 0) {
-        close(errorPipe[0]);
-        execChild(program.c_str(), argv.data(), inheritedDescriptor, errorPipe[1], parent);
+        close(errorReader.get());
+        execChild(program.c_str(), argv.data(), inheritedDescriptor, errorWriter.get(), parent);
     }
     pid_ = child;
-    close(errorPipe[1]);
+    errorWriter.reset();
     int childError = 0;
     ssize_t received;
     do {
-        received = read(errorPipe[0], &childError, sizeof childError);
+        received = read(errorReader.get(), &childError, sizeof childError);
     } while (received < 0 && errno == EINTR);
-    close(errorPipe[0]);
+    errorReader.reset();
     if (received > 0) {
         waitForExit();
         error = program + ": " + std::generic_category().message(childError);
         return false;
     }
-    exitDescriptor_ = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    exitDescriptor_.reset(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
     return true;
 }
 

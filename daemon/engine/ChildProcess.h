@@ -2,6 +2,8 @@
 // it is given, in its own process group, and always reaped by its own id.
 #pragma once
 
+#include "Descriptor.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -25,7 +27,7 @@ public:
 
     pid_t pid() const { return pid_; }
     // Becomes readable when the child has exited; -1 where the kernel has no process descriptors.
-    int exitDescriptor() const { return exitDescriptor_; }
+    int exitDescriptor() const { return exitDescriptor_.get(); }
     bool running() const { return pid_ > 0 && !reaped_; }
 
     // Signals the child's process group (the child and anything it started).
@@ -39,7 +41,7 @@ private:
     void reaped(int status);
 
     pid_t pid_ = -1;
-    int exitDescriptor_ = -1;
+    Descriptor exitDescriptor_;
     bool reaped_ = false;
     int exitStatus_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "ManagementSession.h"
 
 #include "ChildProcess.h"
+#include "Descriptor.h"
 #include "ManagementTranslator.h"
 #include "SecureWipe.h"
 #include "SessionFolders.h"
@@ -64,36 +65,6 @@ std::string randomName()
     }
     return name;
 }
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor = -1)
-        : descriptor_(descriptor)
-    {
-    }
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor const&) = delete;
-    Descriptor& operator=(Descriptor const&) = delete;
-    int get() const { return descriptor_; }
-    int release()
-    {
-        int const descriptor = descriptor_;
-        descriptor_ = -1;
-        return descriptor;
-    }
-    bool valid() const { return descriptor_ >= 0; }
-    void reset(int descriptor = -1)
-    {
-        if (descriptor_ >= 0) {
-            close(descriptor_);
-        }
-        descriptor_ = descriptor;
-    }
-
-private:
-    int descriptor_;
-};
 
 // The fresh 0700 folder that holds the socket; removed with everything in it when the session ends.
 class SocketFolder
@@ -221,13 +192,12 @@ private:
     bool startChild(std::string& error)
     {
         // The profile reaches the program through an inherited pipe, never through a file.
-        int configPipe[2];
-        if (pipe2(configPipe, O_CLOEXEC) != 0) {
+        Descriptor reader;
+        Descriptor writer;
+        if (!Descriptor::openPipe(O_CLOEXEC, reader, writer)) {
             error = systemError("profile pipe");
             return false;
         }
-        Descriptor reader(configPipe[0]);
-        Descriptor writer(configPipe[1]);
         std::string const& profile = setup_.profile;
         int capacity = fcntl(writer.get(), F_GETPIPE_SZ);
         if (capacity < static_cast<int>(profile.size())) {

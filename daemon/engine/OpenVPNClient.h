@@ -1,5 +1,6 @@
-// The service's client: forwards the engine's events and log lines to a delegate and the
-// tunnel-building requests to an optional tun builder, both held weakly.
+// The service's library client, the one the OpenVPN driver runs: forwards the engine's events and
+// log lines to a delegate and the tunnel-building requests to an optional tun builder, both held
+// weakly.
 #pragma once
 
 #include "IOpenVPNClientDelegate.h"
@@ -15,12 +16,12 @@ class OpenVPNClient : public lumatrel::engine::OpenVPNClientBase
 public:
     // settings: where the openvpn program and the socket folder are; tests pass a fake program.
     OpenVPNClient(std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
-        std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder,
-        lumatrel::engine::EngineSettings settings = lumatrel::engine::EngineSettings::defaults());
+        std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder, lumatrel::engine::EngineSettings settings);
     ~OpenVPNClient() override;
 
     // Merges the profile into one self-contained text: inline blocks only, lines of at most
-    // 512 bytes, at most 262144 bytes. Throws lumatrel::engine::ProfileMergeError.
+    // 512 bytes, at most 262144 bytes. Throws lumatrel::engine::ProfileMergeError. The one merge of
+    // a connect: eval_config takes its result as it is.
     static std::string parse_options(std::string const& profile);
 
     bool tun_builder_new() override;

@@ -1,8 +1,6 @@
 #include "OpenVPNClientBase.h"
 
 #include "ManagementSession.h"
-#include "ProfileMerge.h"
-#include "ProfileMergeError.h"
 #include "ProfileValidator.h"
 #include "SecureWipe.h"
 #include "StopLatch.h"
@@ -77,20 +75,12 @@ void OpenVPNClientBase::init_process()
 EvalConfig OpenVPNClientBase::eval_config(Config const& config)
 {
     EvalConfig result;
-    std::string merged;
-    try {
-        merged = ProfileMerge::merge(config.content);
-    } catch (ProfileMergeError const& error) {
-        result.error = true;
-        result.message = error.what();
-        return result;
-    }
     if (hasControlCharacters(config.guiVersion)) {
         result.error = true;
         result.message = "guiVersion";
         return result;
     }
-    ValidatedProfile validated = ProfileValidator::validate(merged, config.disableClientCert);
+    ValidatedProfile validated = ProfileValidator::validate(config.content, config.disableClientCert);
     if (!validated.valid) {
         result.error = true;
         result.message = validated.offendingDirective;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ClientTypes.h"
+#include "IOpenVPNLibraryClient.h"
 
 #include <memory>
 #include <string>
@@ -12,10 +13,11 @@ namespace lumatrel::engine {
 
 class ClientSessionState;
 
-class OpenVPNClientBase
+class OpenVPNClientBase : public IOpenVPNLibraryClient
 {
 public:
-    explicit OpenVPNClientBase(EngineSettings settings = EngineSettings::defaults());
+    // settings: where the openvpn program and the socket folder are; every client names its own.
+    explicit OpenVPNClientBase(EngineSettings settings);
     virtual ~OpenVPNClientBase();
 
     OpenVPNClientBase(OpenVPNClientBase const&) = delete;
@@ -24,19 +26,20 @@ public:
     // Process-wide set-up, to be called once before the first client is used.
     static void init_process();
 
-    // Merges and validates the profile against the allow-list; starts no process.
-    EvalConfig eval_config(Config const& config);
+    // Validates the merged profile (the text OpenVPNClient::parse_options returned) against the
+    // allow-list; starts no process.
+    EvalConfig eval_config(Config const& config) override;
     // Keeps the credentials in memory for the next connect(); refuses CR, LF, NUL and over-long values.
-    Status provide_creds(ProvideCreds const& creds);
+    Status provide_creds(ProvideCreds const& creds) override;
     // Runs the whole session on the caller's thread; every callback arrives on this thread. A
     // session that ends normally or after a reported error ends with one DISCONNECTED event; a
     // failure (the program could not start, ended unasked before the tunnel was up, or stopped
     // answering) returns an error status instead, with no DISCONNECTED.
-    Status connect();
+    Status connect() override;
     // Any thread, any time, also from inside a callback; never blocks, idempotent, latched.
-    void stop();
+    void stop() override;
     // Any thread, during connect().
-    TransportStats transport_stats() const;
+    TransportStats transport_stats() const override;
 
     // Tunnel building: the openvpn program configures the device itself, so the engine never
     // calls these. The defaults refuse, as a builder that is not there would.

@@ -1,5 +1,7 @@
 #include "SessionFolders.h"
 
+#include "Descriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -39,15 +41,15 @@ bool isSessionFolderName(char const* name)
 // so that nothing outside the runtime directory is ever touched.
 bool removeFolder(std::string const& folder)
 {
-    int const descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
+    Descriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!descriptor.valid()) {
         return errno == ENOENT;
     }
-    DIR* const entries = fdopendir(descriptor);
+    DIR* const entries = fdopendir(descriptor.get());
     if (!entries) {
-        close(descriptor);
         return false;
     }
+    descriptor.release(); // closedir closes it
     bool removed = true;
     while (dirent const* entry = readdir(entries)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {

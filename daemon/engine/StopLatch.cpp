@@ -7,18 +7,8 @@ namespace lumatrel::engine {
 
 StopLatch::StopLatch()
 {
-    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        pipe_[0] = pipe_[1] = -1;
-    }
-}
-
-StopLatch::~StopLatch()
-{
-    for (int const descriptor : pipe_) {
-        if (descriptor >= 0) {
-            close(descriptor);
-        }
-    }
+    // With no descriptor left for a pipe, the latch is the flag alone and descriptor() is -1.
+    Descriptor::openPipe(O_CLOEXEC | O_NONBLOCK, reader_, writer_);
 }
 
 void StopLatch::request()
@@ -26,9 +16,9 @@ void StopLatch::request()
     if (requested_.exchange(true)) {
         return;
     }
-    if (pipe_[1] >= 0) {
+    if (writer_.valid()) {
         char const byte = 1;
-        ssize_t const written = write(pipe_[1], &byte, 1);
+        ssize_t const written = write(writer_.get(), &byte, 1);
         (void)written;
     }
 }

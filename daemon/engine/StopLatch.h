@@ -1,6 +1,8 @@
 // A stop that any thread may set at any time, once, and that wakes the session's poll loop.
 #pragma once
 
+#include "Descriptor.h"
+
 #include <atomic>
 
 namespace lumatrel::engine {
@@ -9,7 +11,6 @@ class StopLatch
 {
 public:
     StopLatch();
-    ~StopLatch();
     StopLatch(StopLatch const&) = delete;
     StopLatch& operator=(StopLatch const&) = delete;
 
@@ -17,11 +18,12 @@ public:
     void request();
     bool requested() const { return requested_.load(); }
     // Readable once a stop has been requested.
-    int descriptor() const { return pipe_[0]; }
+    int descriptor() const { return reader_.get(); }
 
 private:
     std::atomic<bool> requested_ { false };
-    int pipe_[2] = { -1, -1 };
+    Descriptor reader_;
+    Descriptor writer_;
 };
 
 } // namespace lumatrel::engine

@@ -1,12 +1,13 @@
 #include "OpenVPNHandler.h"
 
-#include "OpenVPNLibraryClient.h"
+#include "EngineErrorLog.h"
 #include "engine/OpenVPNClient.h"
 
 #include <algorithm>
 #include <exception>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -28,13 +29,15 @@ bool contains(std::string const& text, char const* word)
     return text.find(word) != std::string::npos;
 }
 
-std::shared_ptr<IOpenVPNLibraryClient> makeServiceClient(
-    std::shared_ptr<IOpenVPNClientDelegate> const& delegate, std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder)
-{
-    return std::make_shared<OpenVPNLibraryClient>(delegate, tunBuilder);
-}
-
 } // namespace
+
+OpenVPNHandler::ClientFactory OpenVPNHandler::engineClientFactory(lumatrel::engine::EngineSettings settings)
+{
+    return [settings = std::move(settings)](std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
+               std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder) -> std::shared_ptr<IOpenVPNLibraryClient> {
+        return std::make_shared<OpenVPNClient>(delegate, tunBuilder, settings);
+    };
+}
 
 OpenVPNHandler::OpenVPNHandler(std::string const& productName, std::string const& version, std::string const& platform,
     std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder, ClientFactory clientFactory,
@@ -43,10 +46,13 @@ OpenVPNHandler::OpenVPNHandler(std::string const& productName, std::string const
     , m_version(version)
     , m_platform(platform)
     , m_tunBuilder(tunBuilder)
-    , m_clientFactory(clientFactory ? std::move(clientFactory) : ClientFactory(makeServiceClient))
+    , m_clientFactory(std::move(clientFactory))
     , m_statisticsDelay(statisticsDelay)
     , m_statisticsPeriod(statisticsPeriod)
 {
+    if (!m_clientFactory) {
+        throw std::invalid_argument("OpenVPNHandler needs a client factory");
+    }
     std::call_once(openvpn_initialized, [] { OpenVPNClient::init_process(); });
 }
 
@@ -66,22 +72,29 @@ OpenVPNHandlerResult OpenVPNHandler::handleConnectToVPN(std::string const&, std:
     // The new client is built and checked before the running session is touched: a bad profile
     // must leave a working tunnel alone, and must never end the service.
     std::shared_ptr<IOpenVPNLibraryClient> client;
+    // Why the profile was refused, for the service log only: the merge's and the check's messages
+    // name a directive or a line, never a value. The client hears just the translated text.
+    std::string refusal;
     try {
         auto self = std::static_pointer_cast<OpenVPNHandler>(shared_from_this());
         client = m_clientFactory(self, tunBuilder);
 
         lumatrel::engine::Config config;
-        config.content = OpenVPNClient::parse_options(configuration);
+        config.content = OpenVPNClient::parse_options(configuration); // the connect's one merge
         config.guiVersion = m_productName + " " + m_version + " (" + m_platform + ")";
         config.disableClientCert = !(contains(configuration, "<cert>") && contains(configuration, "<key>"));
         config.info = true;
-        if (client->eval_config(config).error) {
+        lumatrel::engine::EvalConfig const evaluation = client->eval_config(config);
+        if (evaluation.error) {
+            refusal = evaluation.message;
             client.reset();
         }
-    } catch (std::exception const&) {
+    } catch (std::exception const& error) {
+        refusal = error.what();
         client.reset();
     }
     if (!client) {
+        logEngineError("Configuration refused: " + (refusal.empty() ? std::string("no reason given") : refusal));
         generateVPNError(VPNNotification::ConfigurationRefused, std::string());
         return OpenVPNHandlerResult::Stop;
     }

@@ -5,8 +5,9 @@
 
 #include "BaseOpenVPNHandler.h"
 #include "CancellableThread.h"
-#include "IOpenVPNLibraryClient.h"
+#include "engine/ClientTypes.h"
 #include "engine/IOpenVPNClientDelegate.h"
+#include "engine/IOpenVPNLibraryClient.h"
 #include "engine/IOpenVPNTunBuilder.h"
 
 #include <atomic>
@@ -24,10 +25,14 @@ public:
         = std::function<std::shared_ptr<IOpenVPNLibraryClient>(std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
             std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder)>;
 
-    // clientFactory: builds the library client of each connect; empty for the service's own client.
+    // The service's factory: the engine's OpenVPNClient, running the openvpn program these settings name.
+    static ClientFactory engineClientFactory(lumatrel::engine::EngineSettings settings);
+
+    // clientFactory: builds the library client of each connect (engineClientFactory in the service);
+    // an empty one throws std::invalid_argument.
     // statisticsDelay, statisticsPeriod: the first traffic report after connected, then the interval.
     OpenVPNHandler(std::string const& productName, std::string const& version, std::string const& platform,
-        std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder, ClientFactory clientFactory = ClientFactory(),
+        std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder, ClientFactory clientFactory,
         std::chrono::microseconds statisticsDelay = std::chrono::seconds(5),
         std::chrono::microseconds statisticsPeriod = std::chrono::seconds(5));
     ~OpenVPNHandler() override;

@@ -58,3 +58,77 @@ enum class VPNNotification : int
 
 // How many codes there are; tables indexed by code are checked against it when they are compiled.
 constexpr int vpnNotificationCount = static_cast<int>(VPNNotification::RelayError) + 1;
+
+// What the client hears of a code, whether the chain raised it as an error or as a notification.
+// The four status codes reach the client through signals of their own and are messages only here.
+enum class VPNNotificationClass
+{
+    NotSent,
+    Message,
+    Error,
+    CredentialsError, // an error the client answers by asking for the credentials again
+};
+
+// No default: a new code must be classified here, or the build warns (-Wswitch). A code added at the
+// end also moves vpnNotificationCount, which the text table is checked against.
+constexpr VPNNotificationClass classifyVPNNotification(VPNNotification code)
+{
+    switch (code) {
+    case VPNNotification::LogLine:
+        return VPNNotificationClass::NotSent;
+    case VPNNotification::CredentialsRefused:
+        return VPNNotificationClass::CredentialsError;
+    case VPNNotification::ServiceUnreachable:
+    case VPNNotification::NotAuthorized:
+    case VPNNotification::ConfigurationRefused:
+    case VPNNotification::SubscriptionRequired:
+    case VPNNotification::AccountNotValidated:
+    case VPNNotification::TunSetupFailed:
+    case VPNNotification::TunInterfaceDisabled:
+    case VPNNotification::ConnectionFailed:
+    case VPNNotification::UnknownError:
+    case VPNNotification::AuthenticationFailed:
+    case VPNNotification::CertificateVerificationFailed:
+    case VPNNotification::TlsVersionTooLow:
+    case VPNNotification::ServerHalt:
+    case VPNNotification::ConnectionTimeout:
+    case VPNNotification::InactivityTimeout:
+    case VPNNotification::DynamicChallengeFailed:
+    case VPNNotification::ProxyNeedsCredentials:
+    case VPNNotification::ProxyError:
+    case VPNNotification::TunSetupError:
+    case VPNNotification::TunInterfaceCreationFailed:
+    case VPNNotification::TunDisabled:
+    case VPNNotification::ExternalKeyError:
+    case VPNNotification::ExternalKeyAliasInvalid:
+    case VPNNotification::RelayError:
+        return VPNNotificationClass::Error;
+    case VPNNotification::ReconnectScheduled:
+    case VPNNotification::KillSwitchInstallFailed:
+    case VPNNotification::KillSwitchInstalled:
+    case VPNNotification::KillSwitchRemoved:
+    case VPNNotification::TunReinstalling:
+    case VPNNotification::ResolverPatchFailed:
+    case VPNNotification::ResolverPatched:
+    case VPNNotification::ResolverRestoreFailed:
+    case VPNNotification::ResolverRestored:
+    case VPNNotification::UnknownStatus:
+    case VPNNotification::VerifyingAccount:
+    case VPNNotification::Connecting:
+    case VPNNotification::Connected:
+    case VPNNotification::Disconnecting:
+    case VPNNotification::Disconnected:
+    case VPNNotification::Reconnecting:
+    case VPNNotification::Resolving:
+    case VPNNotification::Waiting:
+    case VPNNotification::WaitingForProxy:
+    case VPNNotification::RetrievingConfiguration:
+    case VPNNotification::AssigningAddress:
+    case VPNNotification::AddingRoutes:
+    case VPNNotification::Pausing:
+    case VPNNotification::Resuming:
+    case VPNNotification::Relaying:
+        return VPNNotificationClass::Message;
+    }
+    return VPNNotificationClass::NotSent; // a number that is no code at all
+}

@@ -5,6 +5,7 @@
 #include "OpenVPNConfigurationModel.h"
 
 #include <QLocalServer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -183,6 +184,27 @@ TEST_F(ClientEndpointTest, OddNotificationsFromTheService)
     EXPECT_EQ(unknowns.at(1).at(0).toString(), "ready");
     EXPECT_EQ(ready.count(), 0);
     EXPECT_EQ(countLogLines("[CLIENT] Unknown notification VPN_PAUSED received"), 1);
+}
+
+// The link is one stream holding its socket, owned by the endpoint alone: the endpoint's end frees
+// both at once, and the service sees the client go.
+TEST_F(ClientEndpointTest, DestroyingTheEndpointFreesItsLinkAtOnce)
+{
+    DaemonEndpoint service(suffix);
+    QSignalSpy gone(&service, &DaemonEndpoint::clientDisconnected);
+    auto client = std::make_unique<ClientEndpoint>(suffix);
+    QSignalSpy ready(client.get(), &ClientEndpoint::readyReceived);
+    ASSERT_TRUE(waitFor([&] { return ready.count() == 1; }));
+    auto* const link = client->findChild<MessagesStream*>();
+    ASSERT_NE(link, nullptr);
+    QPointer<MessagesStream> const stream = link;
+    QPointer<QLocalSocket> const socket = link->socket();
+    ASSERT_FALSE(socket.isNull());
+
+    client.reset();
+    EXPECT_TRUE(stream.isNull());
+    EXPECT_TRUE(socket.isNull());
+    EXPECT_TRUE(waitFor([&] { return gone.count() == 1; }));
 }
 
 // A drop is reported as an error and as a disconnect; still only one new attempt may follow.

@@ -3,14 +3,17 @@
 #include "LinkTestSupport.h"
 #include "MessagesStream.h"
 #include "OpenVPNConfigurationModel.h"
+#include "ServiceProtocol.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -253,6 +256,38 @@ TEST_F(DaemonEndpointTest, DestroyingTheEndpointClosesTheClient)
     EXPECT_TRUE(client->waitForClose());
 }
 
+// Each client is one stream holding its socket, owned by the endpoint alone: the endpoint's end
+// frees the admitted client, a client released a moment ago and a refused one at once, without
+// waiting for the event loop.
+TEST_F(DaemonEndpointTest, DestroyingTheEndpointFreesEveryClientAtOnce)
+{
+    auto endpoint = std::make_unique<DaemonEndpoint>(suffix);
+    QSignalSpy disconnected(endpoint.get(), &DaemonEndpoint::clientDisconnected);
+    auto const linksOf = [&] {
+        QList<QPointer<QObject>> links;
+        for (MessagesStream* stream : endpoint->findChildren<MessagesStream*>()) {
+            links << QPointer<QObject>(stream) << QPointer<QObject>(stream->socket());
+        }
+        return links;
+    };
+
+    auto leaving = admittedClient();
+    QList<QPointer<QObject>> links = linksOf();
+    ASSERT_EQ(links.size(), 2);
+    ASSERT_FALSE(links.contains(nullptr));
+    leaving->socket.disconnectFromServer();
+    ASSERT_TRUE(disconnected.wait(5000));
+    auto admitted = admittedClient();
+    MessageClient refused(socketPath(suffix));
+    ASSERT_TRUE(refused.waitForMessages(1));
+    links << linksOf();
+
+    endpoint.reset();
+    EXPECT_TRUE(std::all_of(links.cbegin(), links.cend(), [](QPointer<QObject> const& link) { return link.isNull(); }));
+    EXPECT_EQ(disconnected.count(), 1);
+    EXPECT_TRUE(admitted->waitForClose());
+}
+
 // Whatever holds the path when the service starts, the service ends up listening, without
 // following links out of the path.
 TEST_F(DaemonEndpointTest, ReclaimsATakenPath)
@@ -334,7 +369,7 @@ TEST_F(DaemonEndpointTest, OutsideTextIsLoggedEscapedAndCut)
     OpenVPNConfigurationModel const record(
         (forged + QString(5000, QLatin1Char('u'))).toStdString(), "Paris", "client\n", std::nullopt, std::nullopt);
     client->send(
-        command(ClientEndpoint::commandConnect, { { ClientEndpoint::commandConfigurationKey, record.serialize() } }));
+        command(ServiceProtocol::commandConnect, { { ServiceProtocol::commandConfigurationKey, record.serialize() } }));
     ASSERT_TRUE(waitFor([&] { return unknowns.count() == 1 && connects.count() == 1; }));
 
     QString const escaped = QStringLiteral("PING-%1\\n00:00:00 [DAEMON] Peer uid 0, pid 1\\n").arg(suffix);

@@ -4,7 +4,8 @@
 #   demo-stack.sh DEMO_BUILD_DIR COMMAND [ARGUMENT...]
 # It starts the OpenVPN test server in two network namespaces, the stand-in account service on
 # the loopback ports the demo build names (its one configuration's profile points at the test
-# server), and lumatreld in the test server's client namespace with a private log folder. COMMAND
+# server), and lumatreld in the test server's client namespace with a private /var/log and /run
+# (tests/support/start-lumatreld.sh). COMMAND
 # runs with the program's own HOME and XDG folders and with LUMATREL_DEMO_* variables naming the
 # program, the stand-in tray, the namespaces' prefix, the server's tunnel address, the stand-in's
 # control address, the demo account and the log folder. The exit code is COMMAND's.
@@ -15,9 +16,7 @@ shift
 
 # What the demo build was configured with (see scripts/run).
 readonly api_port=47810 service_port=47811 control_port=47812
-readonly suffix="-demo"
-readonly socket="/tmp/com.lumatrel.lumatreld$suffix"
-readonly runtime_dir="/run/lumatreld$suffix"
+readonly socket="/tmp/com.lumatrel.lumatreld-demo"
 
 testbed="$top/tests/support/openvpn-testbed.sh"
 name="demo$$"
@@ -41,7 +40,7 @@ cleanup() {
     wait "$standin_pid" 2>/dev/null
   fi
   [ -n "$testbed_up" ] && "$testbed" down "$name" "$work" > /dev/null 2>&1
-  rm -rf "$folder" "$runtime_dir"
+  rm -rf "$folder"
   rm -f "$socket"
   local left=""
   ip netns list 2>/dev/null | grep -q "^$name-" && left+=" namespaces"
@@ -78,9 +77,8 @@ if ! grep -q '"api"' "$logs/standin.log"; then
 fi
 
 echo "== Starting lumatreld in the client namespace (socket $socket)"
-ip netns exec "$name-c" unshare --mount --propagation private /bin/sh -c \
-  'mount -t tmpfs lumatrel-demo-logs /var/log && exec "$0" "$@"' \
-  "$demo_dir/daemon/lumatreld" > "$logs/lumatreld.log" 2>&1 &
+# The demo build's socket already ends in "-demo": no further suffix.
+"$top/tests/support/start-lumatreld.sh" "$name-c" "$demo_dir/daemon/lumatreld" "" > "$logs/lumatreld.log" 2>&1 &
 service_pid=$!
 for _ in $(seq 1 100); do
   [ -S "$socket" ] && break

@@ -5,6 +5,7 @@
 #include "DaemonEndpoint.h"
 #include "LinkTestSupport.h"
 #include "MessagesStream.h"
+#include "ServiceProtocol.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -19,8 +20,9 @@ public:
         QObject::connect(&server, &QLocalServer::newConnection, [this] {
             while (QLocalSocket* socket = server.nextPendingConnection()) {
                 stream = std::make_unique<MessagesStream>(socket, nullptr);
-                QObject::connect(stream.get(), &MessagesStream::received,
-                    [this](QVariantMap message) { commands << message.value(QStringLiteral("command")).toString(); });
+                QObject::connect(stream.get(), &MessagesStream::received, [this](QVariantMap message) {
+                    commands << message.value(ServiceProtocol::commandTypeKey).toString();
+                });
             }
         });
     }
@@ -32,13 +34,13 @@ public:
 
     void send(QString const& word, QVariantMap message = {})
     {
-        message.insert(DaemonEndpoint::notificationTypeKey, word);
+        message.insert(ServiceProtocol::notificationTypeKey, word);
         stream->send(message);
     }
 
     void sendReady(QString const& version)
     {
-        send(DaemonEndpoint::notificationReady, { { DaemonEndpoint::notificationVersionKey, version } });
+        send(ServiceProtocol::notificationReady, { { ServiceProtocol::notificationVersionKey, version } });
     }
 
     QLocalServer server;

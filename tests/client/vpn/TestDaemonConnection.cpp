@@ -6,6 +6,7 @@
 #include "OpenVPNConfigurationModel.h"
 #include "QtTestPrinters.h"
 #include "RawLinkService.h"
+#include "ServiceProtocol.h"
 #include "ServiceStandIn.h"
 
 #include <gtest/gtest.h>
@@ -116,24 +117,24 @@ TEST_F(DaemonConnectionTest, RelaysTheNotificationsOnlyWhileTheLinkIsUp)
     ASSERT_TRUE(service.waitForClient());
 
     // Before an accepted greeting nothing is relayed; the greeting itself is.
-    service.send(DaemonEndpoint::notificationVPNConnected, { { "uid", "uid-1" } });
-    service.send(DaemonEndpoint::notificationVPNMessage, { { "uid", "uid-1" }, { "message", "early" } });
+    service.send(ServiceProtocol::notificationVPNConnected, { { "uid", "uid-1" } });
+    service.send(ServiceProtocol::notificationVPNMessage, { { "uid", "uid-1" }, { "message", "early" } });
     service.sendReady("2.21.0");
     ASSERT_TRUE(trace.waitForLine("connected 1"));
     EXPECT_EQ(
         trace.take(), QStringList({ "state Connected to the daemon", "state Protocol version 2.21.0", "connected 1" }));
 
-    service.send(DaemonEndpoint::notificationVPNConnecting, { { "uid", "uid-1" } });
-    service.send(DaemonEndpoint::notificationVPNConnected, { { "uid", "uid-1" } });
-    service.send(DaemonEndpoint::notificationVPNMessage, { { "uid", "uid-1" }, { "message", "Привет" } });
-    service.send(DaemonEndpoint::notificationVPNError,
+    service.send(ServiceProtocol::notificationVPNConnecting, { { "uid", "uid-1" } });
+    service.send(ServiceProtocol::notificationVPNConnected, { { "uid", "uid-1" } });
+    service.send(ServiceProtocol::notificationVPNMessage, { { "uid", "uid-1" }, { "message", "Привет" } });
+    service.send(ServiceProtocol::notificationVPNError,
         { { "uid", "uid-1" }, { "error", "AUTH_FAILED" }, { "is_auth_error", true } });
-    service.send(DaemonEndpoint::notificationVPNStatistics,
+    service.send(ServiceProtocol::notificationVPNStatistics,
         { { "uid", "uid-1" }, { "recv_delta", QVariant::fromValue<qulonglong>(1ull << 40) }, { "sent_delta", 5 } });
     service.send(
-        DaemonEndpoint::notificationVPNInformation, { { "uid", "uid-1" }, { "server_ip_address", "10.0.0.1" } });
-    service.send(DaemonEndpoint::notificationVPNDisconnecting, { { "uid", "uid-1" } });
-    service.send(DaemonEndpoint::notificationVPNDisconnected, { { "uid", "uid-1" } });
+        ServiceProtocol::notificationVPNInformation, { { "uid", "uid-1" }, { "server_ip_address", "10.0.0.1" } });
+    service.send(ServiceProtocol::notificationVPNDisconnecting, { { "uid", "uid-1" } });
+    service.send(ServiceProtocol::notificationVPNDisconnected, { { "uid", "uid-1" } });
     ASSERT_TRUE(trace.waitForLine("vpnDisconnected"));
     EXPECT_EQ(trace.take(),
         QStringList({ "vpnConnecting", "vpnConnected", QString::fromUtf8("message Привет"), "vpnError AUTH_FAILED 1",
@@ -142,7 +143,7 @@ TEST_F(DaemonConnectionTest, RelaysTheNotificationsOnlyWhileTheLinkIsUp)
     // A greeting with another version takes the link down again, and the relays with it.
     service.sendReady("2.22.0");
     ASSERT_TRUE(trace.waitForLine("error Unsupported the protocol version"));
-    service.send(DaemonEndpoint::notificationVPNConnected, { { "uid", "uid-1" } });
+    service.send(ServiceProtocol::notificationVPNConnected, { { "uid", "uid-1" } });
     service.sendReady("2.21.0");
     ASSERT_TRUE(trace.waitForLine("connected 1"));
     EXPECT_EQ(trace.take(),
@@ -178,7 +179,7 @@ TEST_P(WrongVersion, RefusesTheLinkAndEveryCommand)
     // The socket stays open, but nothing goes through it.
     sendEveryCommand(*connection);
     EXPECT_EQ(trace.take(), QStringList({ cannotConnect, cannotConnect, cannotConnect, cannotConnect, cannotConnect }));
-    service.send(DaemonEndpoint::notificationVPNConnected, { { "uid", "uid-1" } });
+    service.send(ServiceProtocol::notificationVPNConnected, { { "uid", "uid-1" } });
     QTest::qWait(100);
     EXPECT_EQ(service.commands, QStringList());
     EXPECT_EQ(trace.take(), QStringList());

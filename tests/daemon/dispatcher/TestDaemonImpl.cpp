@@ -7,6 +7,8 @@
 #include "NotificationTrace.h"
 #include "OpenVPNConfigurationModel.h"
 #include "OpenVPNTestbed.h"
+#include "ServiceProtocol.h"
+#include "session/EngineErrorLog.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -33,7 +35,7 @@ protected:
         m_dispatcher = std::make_unique<DaemonImpl>(m_suffix, nullptr, engineSettings);
         m_client = std::make_unique<ClientEndpoint>(m_suffix);
         m_trace = std::make_unique<NotificationTrace>(m_client.get());
-        ASSERT_FALSE(m_trace->waitFor(QStringLiteral("READY"), 10000).isEmpty());
+        ASSERT_FALSE(m_trace->waitFor(ServiceProtocol::notificationReady, 10000).isEmpty());
     }
 
     void TearDown() override
@@ -48,7 +50,7 @@ protected:
     {
         int const start = m_trace->lines().size();
         m_client->sendLogin();
-        EXPECT_FALSE(m_trace->waitFor(QStringLiteral("READY"), 10000, start).isEmpty());
+        EXPECT_FALSE(m_trace->waitFor(ServiceProtocol::notificationReady, 10000, start).isEmpty());
         QStringList lines = m_trace->lines().mid(start);
         lines.removeLast();
         return lines;
@@ -73,31 +75,35 @@ protected:
 
 TEST_F(DaemonImplTest, ReportsReachTheClientByTheirCode)
 {
+    QString const error = QStringLiteral("VPN_ERROR %1 is_auth_error=false");
+    QString const message = QStringLiteral("VPN_MESSAGE %1");
     struct Row
     {
-        int code;
-        QString expected; // empty: nothing is sent
+        VPNNotification code;
+        QString sent; // what the client gets, %1 the text; empty: nothing is sent
     };
     Row const rows[] = {
-        { 0, QString() },
-        { 1, QStringLiteral("VPN_ERROR text-1 is_auth_error=false") },
-        { 3, QStringLiteral("VPN_ERROR text-3 is_auth_error=false") },
-        { 4, QStringLiteral("VPN_ERROR text-4 is_auth_error=true") },
-        { 9, QStringLiteral("VPN_ERROR text-9 is_auth_error=false") },
-        { 10, QStringLiteral("VPN_MESSAGE text-10") },
-        { 21, QStringLiteral("VPN_MESSAGE text-21") },
-        { 34, QStringLiteral("VPN_MESSAGE text-34") },
-        { 35, QStringLiteral("VPN_ERROR text-35 is_auth_error=false") },
-        { 50, QStringLiteral("VPN_ERROR text-50 is_auth_error=false") },
-        { 51, QString() },
-        { -1, QString() },
+        { VPNNotification::LogLine, QString() },
+        { VPNNotification::ServiceUnreachable, error },
+        { VPNNotification::ConfigurationRefused, error },
+        { VPNNotification::CredentialsRefused, QStringLiteral("VPN_ERROR %1 is_auth_error=true") },
+        { VPNNotification::ConnectionFailed, error },
+        { VPNNotification::ReconnectScheduled, message },
+        { VPNNotification::Connecting, message },
+        { VPNNotification::Relaying, message },
+        { VPNNotification::UnknownError, error },
+        { VPNNotification::AuthenticationFailed, error },
+        { VPNNotification::RelayError, error },
+        { static_cast<VPNNotification>(vpnNotificationCount), QString() },
+        { static_cast<VPNNotification>(-1), QString() },
     };
     QStringList expected;
+    int number = 0;
     for (Row const& row : rows) {
-        m_dispatcher->onVPNNotification(
-            QStringLiteral("uid-1"), static_cast<VPNNotification>(row.code), QStringLiteral("text-%1").arg(row.code));
-        if (!row.expected.isEmpty()) {
-            expected.append(row.expected);
+        QString const text = QStringLiteral("text-%1").arg(++number);
+        m_dispatcher->onVPNNotification(QStringLiteral("uid-1"), row.code, text);
+        if (!row.sent.isEmpty()) {
+            expected.append(row.sent.arg(text));
         }
     }
     m_dispatcher->onVPNStatistics(QStringLiteral("uid-1"), 1500, 700);
@@ -119,7 +125,7 @@ TEST_F(DaemonImplTest, ReportsOfASessionWhoseClientHasGoneAreKeptFromTheNextClie
     m_client.reset();
     m_client = std::make_unique<ClientEndpoint>(m_suffix);
     m_trace = std::make_unique<NotificationTrace>(m_client.get());
-    ASSERT_FALSE(m_trace->waitFor(QStringLiteral("READY"), 10000).isEmpty());
+    ASSERT_FALSE(m_trace->waitFor(ServiceProtocol::notificationReady, 10000).isEmpty());
     ASSERT_TRUE(todayLogText().contains(QStringLiteral("[DAEMON] Client disconnected")));
 
     m_dispatcher->onVPNNotification(QStringLiteral("uid-old"), VPNNotification::ConnectionFailed, QStringLiteral("x"));
@@ -129,6 +135,44 @@ TEST_F(DaemonImplTest, ReportsOfASessionWhoseClientHasGoneAreKeptFromTheNextClie
     EXPECT_EQ(linesUntilMarker(), QStringList());
     EXPECT_TRUE(
         todayLogText().contains(QStringLiteral("Not sent: VPN_DISCONNECTED of a session whose client has gone")));
+}
+
+// The client hears only the translated text of a refused profile; the service log keeps why, by the
+// directive's name or the line's number, never by a value of the profile or the credentials.
+TEST_F(DaemonImplTest, ARefusedConnectKeepsItsReasonInTheLogWithoutValues)
+{
+    struct Row
+    {
+        char const* title;
+        QString profile;
+        QString reason; // the whole "ERR" line, after the time
+        QString value; // of the profile: must not reach the log
+    };
+    QString const base = QStringLiteral("client\ndev tun\nremote 192.0.2.1 1194\n");
+    Row const rows[] = {
+        { "a directive the service refuses", base + QStringLiteral("up /etc/hook-a7f3.sh\n"),
+            QStringLiteral("[ERR] Configuration refused: up"), QStringLiteral("hook-a7f3") },
+        { "a directive that names a file", base + QStringLiteral("ca /etc/ca-b9e1.pem\n"),
+            QStringLiteral("[ERR] Configuration refused: line 4: ca names a file"), QStringLiteral("ca-b9e1") },
+        { "a line over the limit",
+            base + QStringLiteral("verb 3 ") + QString(600, QLatin1Char('q')) + QLatin1Char('\n'),
+            QStringLiteral("[ERR] Configuration refused: line 4 longer than 512 bytes"), QStringLiteral("qqqq") },
+    };
+    QString const password = QStringLiteral("pass-c4d2");
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.title);
+        int const start = m_trace->lines().size();
+        m_dispatcher->connectToVPN(
+            QStringLiteral("uid-r"), QStringLiteral("Office"), row.profile, QStringLiteral("user-e5f6"), password);
+        // The log line is written before the error is raised, so it is there once the client has the error.
+        EXPECT_EQ(m_trace->waitFor(ServiceProtocol::notificationVPNError, 20000, start),
+            QStringLiteral("VPN_ERROR Cannot validate the configuration is_auth_error=false"));
+        QString const log = todayLogText();
+        EXPECT_TRUE(log.contains(row.reason + QLatin1Char('\n'))) << qPrintable(row.reason);
+        EXPECT_FALSE(log.contains(row.value));
+        EXPECT_FALSE(log.contains(password));
+        EXPECT_FALSE(log.contains(QStringLiteral("user-e5f6")));
+    }
 }
 
 TEST_F(DaemonImplTest, ClearsLeftoverSessionFoldersBeforeItListens)
@@ -155,6 +199,13 @@ TEST_F(DaemonImplTest, ClearsLeftoverSessionFoldersBeforeItListens)
         (QStringList {
             QStringLiteral("other"), QStringLiteral("session-Lnk123"), QStringLiteral("session-longer-name") }));
     EXPECT_TRUE(precious.exists());
+}
+
+TEST_F(DaemonImplTest, FailuresTheSessionEngineSwallowsReachTheServiceLogAsErrors)
+{
+    std::string const message = "Session thread failed: test " + std::to_string(::getpid());
+    logEngineError(message);
+    EXPECT_TRUE(todayLogText().contains(QStringLiteral("[ERR] %1\n").arg(QString::fromStdString(message))));
 }
 
 TEST_F(DaemonImplTest, CommandsWithoutASessionSendNothing)
@@ -216,14 +267,14 @@ TEST_F(DaemonImplTest, LateEndOfAReplacedSessionLeavesTheNewOneRunning)
     m_dispatcher->connectToVPN(
         QStringLiteral("uid-b"), QStringLiteral("B"), retrying, testbed.username(), testbed.password());
     QTest::qWait(2000);
-    EXPECT_TRUE(m_trace->linesOf(QStringLiteral("VPN_DISCONNECTED")).isEmpty())
+    EXPECT_TRUE(m_trace->linesOf(ServiceProtocol::notificationVPNDisconnected).isEmpty())
         << qPrintable(m_trace->lines().join('\n'));
 
     // The second session is still the current one: a disconnect ends it with its own reports.
     int const before = m_trace->lines().size();
     m_client->sendDisconnect();
-    EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTING"), 30000, before).isEmpty());
-    EXPECT_FALSE(m_trace->waitFor(QStringLiteral("VPN_DISCONNECTED"), 30000, before).isEmpty());
+    EXPECT_FALSE(m_trace->waitFor(ServiceProtocol::notificationVPNDisconnecting, 30000, before).isEmpty());
+    EXPECT_FALSE(m_trace->waitFor(ServiceProtocol::notificationVPNDisconnected, 30000, before).isEmpty());
     // Each session's private socket folder goes with its session, which may end a moment after its
     // last report has gone out.
     auto const runtimeFolderEmpty

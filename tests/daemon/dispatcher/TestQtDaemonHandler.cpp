@@ -19,66 +19,78 @@ namespace {
 // English source texts as the English catalogue renders them, and the Russian ones; %1 is the name.
 struct TextRow
 {
-    int code;
+    VPNNotification code;
     char const* english;
     char const* russian;
 };
 
 std::vector<TextRow> const texts {
-    { 0, "", "" },
-    { 1, "Cannot connect to the local service", "Не удаётся соединиться с сервисом" },
-    { 2, "Not authorized to connect to VPN service", "Провайдер отключён" },
-    { 3, "Cannot validate the configuration", "Ошибка проверки конфигурации" },
-    { 4, "Cannot validate the credentials", "Ошибка проверки учётных данных" },
-    { 5, "Configuration requires subscription", "Конфигурация требует действительной подписки" },
-    { 6, "Cannot validate the account", "Ошибка проверки аккаунта" },
-    { 7, "Error setting up TUN/TAP interface", "Ошибка при настройке tun/tap интерфейса" },
-    { 8, "TUN/TAP interface is disabled", "Tun/tap интерфейс отключён" },
-    { 9, "Cannot connect to VPN", "Невозможно подключиться к VPN" },
-    { 10, "Reconnecting to Office", "Повторное подключение к Office" },
-    { 11, "Cannot install VPN Kill Switch", "Ошибка инициализации функции экстренного отключения от интернета" },
-    { 12, "VPN Kill Switch installed", "Функция экстренного отключения от интернета инициализирована" },
-    { 13, "VPN Kill Switch removed", "Функция экстренного отключения от интернета удалена" },
-    { 14, "Cannot setting up TUN/TAP interface, reinstalling it",
+    { VPNNotification::LogLine, "", "" },
+    { VPNNotification::ServiceUnreachable, "Cannot connect to the local service", "Не удаётся соединиться с сервисом" },
+    { VPNNotification::NotAuthorized, "Not authorized to connect to VPN service", "Провайдер отключён" },
+    { VPNNotification::ConfigurationRefused, "Cannot validate the configuration", "Ошибка проверки конфигурации" },
+    { VPNNotification::CredentialsRefused, "Cannot validate the credentials", "Ошибка проверки учётных данных" },
+    { VPNNotification::SubscriptionRequired, "Configuration requires subscription",
+        "Конфигурация требует действительной подписки" },
+    { VPNNotification::AccountNotValidated, "Cannot validate the account", "Ошибка проверки аккаунта" },
+    { VPNNotification::TunSetupFailed, "Error setting up TUN/TAP interface",
+        "Ошибка при настройке tun/tap интерфейса" },
+    { VPNNotification::TunInterfaceDisabled, "TUN/TAP interface is disabled", "Tun/tap интерфейс отключён" },
+    { VPNNotification::ConnectionFailed, "Cannot connect to VPN", "Невозможно подключиться к VPN" },
+    { VPNNotification::ReconnectScheduled, "Reconnecting to Office", "Повторное подключение к Office" },
+    { VPNNotification::KillSwitchInstallFailed, "Cannot install VPN Kill Switch",
+        "Ошибка инициализации функции экстренного отключения от интернета" },
+    { VPNNotification::KillSwitchInstalled, "VPN Kill Switch installed",
+        "Функция экстренного отключения от интернета инициализирована" },
+    { VPNNotification::KillSwitchRemoved, "VPN Kill Switch removed",
+        "Функция экстренного отключения от интернета удалена" },
+    { VPNNotification::TunReinstalling, "Cannot setting up TUN/TAP interface, reinstalling it",
         "Ошибка при настройке tun/tap интерфейса, переустановка драйвера" },
-    { 15, "Cannot patch resolv.conf", "Ошибка обновления resolv.conf" },
-    { 16, "resolv.conf patched", "resolv.conf обновлён" },
-    { 17, "Cannot restore resolv.conf", "Ошибка восстановления resolv.conf" },
-    { 18, "resolv.conf restored", "resolv.conf восстановлен" },
-    { 19, "Unknown VPN status", "Неизвестный статус" },
-    { 20, "Verifying account", "Проверка аккаунта" },
-    { 21, "Connecting to Office", "Подключение к Office" },
-    { 22, "Connected to Office", "Соединение с Office установлено" },
-    { 23, "Disconnecting from Office", "Отключение от Office" },
-    { 24, "Disconnected from Office", "Соединение с Office закрыто" },
-    { 25, "Reconnecting to Office", "Повторное подключение к Office" },
-    { 26, "Resolving host", "Поиск сервера" },
-    { 27, "Waiting", "Ожидание ответа" },
-    { 28, "Waiting for the proxy", "Ожидание ответа прокси" },
-    { 29, "Retrieving configuration", "Получение конфигурации" },
-    { 30, "Assigning IP address", "Получение IP адреса" },
-    { 31, "Adding routes", "Обновление таблицы маршрутизации" },
-    { 32, "Pausing", "Приостановка" },
-    { 33, "Resuming", "Возобновление" },
-    { 34, "Relaying", "Ретрансляция" },
-    { 35, "Unknown VPN error", "Неизвестная ошибка" },
-    { 36, "General authentication error", "Ошибка аутентификации" },
-    { 37, "Peer certificate verification failure", "Ошибка проверки сертификата" },
-    { 38, "Peer cannot handshake at our minimum required TLS version", "Несовместимая версия TLS" },
-    { 39, "HALT message from server received", "Получено HALT сообщение от сервера" },
-    { 40, "Connection failed to establish within given time", "Таймаут при установки соединения" },
-    { 41, "Disconnected due to inactive timer", "Таймаут неактивности" },
-    { 42, "Error processing dynamic challenge", "Ошибка обработки динамического запроса" },
-    { 43, "HTTP proxy needs credentials", "HTTP прокси требует учётные данные" },
-    { 44, "HTTP proxy error", "Ошибка HTTP прокси" },
-    { 45, "Error setting up TUN/TAP interface", "Ошибка при настройке tun/tap интерфейса" },
-    { 46, "Error creating TUN/TAP interface", "Ошибка создания tun/tap интерфейса" },
-    { 47, "TUN/TAP interface is disabled", "Tun/tap интерфейс отключён" },
-    { 48, "Error accessing to PKI certificate or key", "Ошибка доступа к сертификату или ключу" },
-    { 49, "Error accessing to PKI certificate or key", "Ошибка доступа к сертификату или ключу" },
-    { 50, "RELAY error", "Ошибка ретрансляции" },
-    { 51, "", "" },
-    { -1, "", "" },
+    { VPNNotification::ResolverPatchFailed, "Cannot patch resolv.conf", "Ошибка обновления resolv.conf" },
+    { VPNNotification::ResolverPatched, "resolv.conf patched", "resolv.conf обновлён" },
+    { VPNNotification::ResolverRestoreFailed, "Cannot restore resolv.conf", "Ошибка восстановления resolv.conf" },
+    { VPNNotification::ResolverRestored, "resolv.conf restored", "resolv.conf восстановлен" },
+    { VPNNotification::UnknownStatus, "Unknown VPN status", "Неизвестный статус" },
+    { VPNNotification::VerifyingAccount, "Verifying account", "Проверка аккаунта" },
+    { VPNNotification::Connecting, "Connecting to Office", "Подключение к Office" },
+    { VPNNotification::Connected, "Connected to Office", "Соединение с Office установлено" },
+    { VPNNotification::Disconnecting, "Disconnecting from Office", "Отключение от Office" },
+    { VPNNotification::Disconnected, "Disconnected from Office", "Соединение с Office закрыто" },
+    { VPNNotification::Reconnecting, "Reconnecting to Office", "Повторное подключение к Office" },
+    { VPNNotification::Resolving, "Resolving host", "Поиск сервера" },
+    { VPNNotification::Waiting, "Waiting", "Ожидание ответа" },
+    { VPNNotification::WaitingForProxy, "Waiting for the proxy", "Ожидание ответа прокси" },
+    { VPNNotification::RetrievingConfiguration, "Retrieving configuration", "Получение конфигурации" },
+    { VPNNotification::AssigningAddress, "Assigning IP address", "Получение IP адреса" },
+    { VPNNotification::AddingRoutes, "Adding routes", "Обновление таблицы маршрутизации" },
+    { VPNNotification::Pausing, "Pausing", "Приостановка" },
+    { VPNNotification::Resuming, "Resuming", "Возобновление" },
+    { VPNNotification::Relaying, "Relaying", "Ретрансляция" },
+    { VPNNotification::UnknownError, "Unknown VPN error", "Неизвестная ошибка" },
+    { VPNNotification::AuthenticationFailed, "General authentication error", "Ошибка аутентификации" },
+    { VPNNotification::CertificateVerificationFailed, "Peer certificate verification failure",
+        "Ошибка проверки сертификата" },
+    { VPNNotification::TlsVersionTooLow, "Peer cannot handshake at our minimum required TLS version",
+        "Несовместимая версия TLS" },
+    { VPNNotification::ServerHalt, "HALT message from server received", "Получено HALT сообщение от сервера" },
+    { VPNNotification::ConnectionTimeout, "Connection failed to establish within given time",
+        "Таймаут при установки соединения" },
+    { VPNNotification::InactivityTimeout, "Disconnected due to inactive timer", "Таймаут неактивности" },
+    { VPNNotification::DynamicChallengeFailed, "Error processing dynamic challenge",
+        "Ошибка обработки динамического запроса" },
+    { VPNNotification::ProxyNeedsCredentials, "HTTP proxy needs credentials", "HTTP прокси требует учётные данные" },
+    { VPNNotification::ProxyError, "HTTP proxy error", "Ошибка HTTP прокси" },
+    { VPNNotification::TunSetupError, "Error setting up TUN/TAP interface", "Ошибка при настройке tun/tap интерфейса" },
+    { VPNNotification::TunInterfaceCreationFailed, "Error creating TUN/TAP interface",
+        "Ошибка создания tun/tap интерфейса" },
+    { VPNNotification::TunDisabled, "TUN/TAP interface is disabled", "Tun/tap интерфейс отключён" },
+    { VPNNotification::ExternalKeyError, "Error accessing to PKI certificate or key",
+        "Ошибка доступа к сертификату или ключу" },
+    { VPNNotification::ExternalKeyAliasInvalid, "Error accessing to PKI certificate or key",
+        "Ошибка доступа к сертификату или ключу" },
+    { VPNNotification::RelayError, "RELAY error", "Ошибка ретрансляции" },
+    { static_cast<VPNNotification>(vpnNotificationCount), "", "" },
+    { static_cast<VPNNotification>(-1), "", "" },
 };
 
 // Loads the catalogue the way the service does: the locale's own, else the plain English one.
@@ -129,10 +141,14 @@ TEST(QtDaemonHandler, TextsFollowTheLocalesCatalogue)
         InstalledCatalogue catalogue(QString::fromLatin1(locale.locale));
         ASSERT_TRUE(catalogue.loaded);
         auto bridge = connectedBridge();
+        // Every code once and in order, then numbers that are no code.
+        for (int code = 0; code < vpnNotificationCount; ++code) {
+            ASSERT_EQ(static_cast<int>(texts.at(static_cast<std::size_t>(code)).code), code);
+        }
         for (auto const& row : texts) {
-            EXPECT_EQ(bridge->localizeNotification(static_cast<VPNNotification>(row.code)),
-                QString::fromUtf8(locale.russian ? row.russian : row.english))
-                << row.code;
+            EXPECT_EQ(
+                bridge->localizeNotification(row.code), QString::fromUtf8(locale.russian ? row.russian : row.english))
+                << static_cast<int>(row.code);
         }
     }
 }
@@ -159,7 +175,7 @@ TEST(QtDaemonHandler, EachCodeRaisesItsSignalAndLogLine)
 
     struct Row
     {
-        int code;
+        VPNNotification code;
         bool isError;
         std::string message;
         QSignalSpy* spy;
@@ -167,26 +183,29 @@ TEST(QtDaemonHandler, EachCodeRaisesItsSignalAndLogLine)
         QString text; // the text the signal carries
     };
     std::vector<Row> const rows {
-        { 4, true, " AUTH_FAILED: bad password\n", &error,
+        { VPNNotification::CredentialsRefused, true, " AUTH_FAILED: bad password\n", &error,
             "[VPN ERROR] Cannot validate the credentials AUTH_FAILED: bad password",
             "Cannot validate the credentials" },
-        { 0, false, "  \t a library line \n", &log, "[VPN INFO] a library line", "" },
-        { 21, false, "", &connecting, "[VPN STATUS] Connecting to Office", "" },
-        { 22, false, "", &connected, "[VPN STATUS] Connected to Office", "" },
-        { 23, false, "", &disconnecting, "[VPN STATUS] Disconnecting from Office", "" },
-        { 24, false, "", &disconnected, "[VPN STATUS] Disconnected from Office", "" },
-        { 10, false, "", &message, "[VPN MESSAGE] Reconnecting to Office ", "Reconnecting to Office" },
-        { 9, false, "held back", &message, "[VPN MESSAGE] Cannot connect to VPN held back", "Cannot connect to VPN" },
-        { 51, false, "odd", &message, "[VPN MESSAGE]  odd", "" },
-        { -1, true, "odd", &error, "[VPN ERROR]  odd", "" },
-        { 22, true, "as error", &error, "[VPN ERROR] Connected to Office as error", "Connected to Office" },
+        { VPNNotification::LogLine, false, "  \t a library line \n", &log, "[VPN INFO] a library line", "" },
+        { VPNNotification::Connecting, false, "", &connecting, "[VPN STATUS] Connecting to Office", "" },
+        { VPNNotification::Connected, false, "", &connected, "[VPN STATUS] Connected to Office", "" },
+        { VPNNotification::Disconnecting, false, "", &disconnecting, "[VPN STATUS] Disconnecting from Office", "" },
+        { VPNNotification::Disconnected, false, "", &disconnected, "[VPN STATUS] Disconnected from Office", "" },
+        { VPNNotification::ReconnectScheduled, false, "", &message, "[VPN MESSAGE] Reconnecting to Office ",
+            "Reconnecting to Office" },
+        { VPNNotification::ConnectionFailed, false, "held back", &message,
+            "[VPN MESSAGE] Cannot connect to VPN held back", "Cannot connect to VPN" },
+        { static_cast<VPNNotification>(vpnNotificationCount), false, "odd", &message, "[VPN MESSAGE]  odd", "" },
+        { static_cast<VPNNotification>(-1), true, "odd", &error, "[VPN ERROR]  odd", "" },
+        { VPNNotification::Connected, true, "as error", &error, "[VPN ERROR] Connected to Office as error",
+            "Connected to Office" },
     };
     for (auto const& row : rows) {
-        SCOPED_TRACE(row.code);
+        SCOPED_TRACE(static_cast<int>(row.code));
         for (auto* spy : spies) {
             spy->clear();
         }
-        auto const code = static_cast<VPNNotification>(row.code);
+        auto const code = row.code;
         auto const result = row.isError ? bridge->handleVPNError(code, row.message)
                                         : bridge->handleVPNNotification(code, row.message);
         EXPECT_EQ(result, OpenVPNHandlerResult::Stop);

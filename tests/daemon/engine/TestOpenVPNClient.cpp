@@ -459,7 +459,7 @@ private:
 TEST(OpenVPNClientAdapter, answersForAMissingTunBuilderAndForwardsToAnAttachedOne)
 {
     auto delegate = std::make_shared<Recorder>();
-    OpenVPNClient bare(delegate, nullptr);
+    OpenVPNClient bare(delegate, nullptr, EngineSettings::defaults());
     EXPECT_TRUE(bare.tun_builder_new());
     EXPECT_TRUE(bare.tun_builder_set_layer(3));
     EXPECT_FALSE(bare.tun_builder_set_layer(2));
@@ -471,7 +471,7 @@ TEST(OpenVPNClientAdapter, answersForAMissingTunBuilderAndForwardsToAnAttachedOn
     EXPECT_TRUE(bare.pause_on_connection_timeout());
 
     auto builder = std::make_shared<RecordingTunBuilder>();
-    OpenVPNClient client(delegate, builder);
+    OpenVPNClient client(delegate, builder, EngineSettings::defaults());
     client.tun_builder_set_remote_address("192.0.2.7", false);
     client.tun_builder_add_address("fd00::2", 64, "", true, false);
     client.tun_builder_add_address("10.8.0.2", 24, "", false, false);
@@ -491,7 +491,7 @@ TEST(OpenVPNClientAdapter, answersForAMissingTunBuilderAndForwardsToAnAttachedOn
 TEST(OpenVPNClientAdapter, forwardsEventsWithEitherFlagAsErrorsAndDropsThemOnceTheDelegateIsGone)
 {
     auto delegate = std::make_shared<Recorder>();
-    OpenVPNClient client(delegate, nullptr);
+    OpenVPNClient client(delegate, nullptr, EngineSettings::defaults());
     delegate->sessionThread = std::this_thread::get_id();
     client.event({ false, true, "AUTH_FAILED", "fatal only" });
     client.event({ true, false, "TRANSPORT_ERROR", "" });

@@ -3,9 +3,9 @@
 // service's client does.
 #pragma once
 
-#include "IOpenVPNClientDelegate.h"
-#include "IOpenVPNLibraryClient.h"
 #include "OpenVPNHandler.h"
+#include "engine/IOpenVPNClientDelegate.h"
+#include "engine/IOpenVPNLibraryClient.h"
 
 #include <chrono>
 #include <condition_variable>

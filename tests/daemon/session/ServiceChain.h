@@ -33,9 +33,9 @@ public:
         QObject::connect(
             bridge.get(), &QtDaemonHandler::vpnDisconnected, &receiver, [this] { heard << "disconnected"; });
         QObject::connect(bridge.get(), &QtDaemonHandler::vpnMessage, &receiver,
-            [this](QString, VPNNotification code, QString) { heard << QStringLiteral("message %1").arg(int(code)); });
+            [this](QString, VPNNotification code, QString) { heard << message(code); });
         QObject::connect(bridge.get(), &QtDaemonHandler::vpnError, &receiver,
-            [this](QString, VPNNotification code, QString) { heard << QStringLiteral("error %1").arg(int(code)); });
+            [this](QString, VPNNotification code, QString) { heard << error(code); });
         QObject::connect(bridge.get(), &QtDaemonHandler::vpnInformation, &receiver,
             [this](QString, QString ip) { heard << "address " + ip; });
         QObject::connect(bridge.get(), &QtDaemonHandler::vpnStatistics, &receiver,
@@ -53,6 +53,10 @@ public:
             "Lumatrel", "2.21.0", "linux", nullptr, std::move(factory), statisticsDelay, statisticsPeriod);
         engine->registerHandler(driver);
     }
+
+    // How a message and an error of a code are written down.
+    static QString message(VPNNotification code) { return QStringLiteral("message %1").arg(static_cast<int>(code)); }
+    static QString error(VPNNotification code) { return QStringLiteral("error %1").arg(static_cast<int>(code)); }
 
     void connect(
         std::string const& profile, std::string const& username = "user", std::string const& password = "secret")

@@ -30,7 +30,7 @@ std::shared_ptr<Filter> filterIn(int state)
 struct NotificationCase
 {
     int state;
-    int code;
+    VPNNotification code;
     OpenVPNHandlerResult result;
     int next;
 };
@@ -43,32 +43,35 @@ TEST_P(FilterNotificationTable, PassesOrStopsAndMoves)
 {
     auto const& row = GetParam();
     auto filter = filterIn(row.state);
-    EXPECT_EQ(filter->handleVPNNotification(static_cast<VPNNotification>(row.code), "message"), row.result);
+    EXPECT_EQ(filter->handleVPNNotification(row.code, "message"), row.result);
     EXPECT_EQ(filter->state(), row.next);
 }
 
-// Rows: state, code, verdict, state after. 27 stands for any code other than 21-24, 0 (log lines) included.
+// Rows: state, code, verdict, state after. Waiting stands for any code other than the four statuses,
+// log lines included.
 INSTANTIATE_TEST_SUITE_P(States, FilterNotificationTable,
-    ::testing::Values(NotificationCase { Filter::Idle, 21, S, Filter::Idle },
-        NotificationCase { Filter::Idle, 22, S, Filter::Idle }, NotificationCase { Filter::Idle, 23, S, Filter::Idle },
-        NotificationCase { Filter::Idle, 24, S, Filter::Idle }, NotificationCase { Filter::Idle, 27, S, Filter::Idle },
-        NotificationCase { Filter::Idle, 0, S, Filter::Idle },
-        NotificationCase { Filter::Connecting, 21, S, Filter::Connecting },
-        NotificationCase { Filter::Connecting, 22, P, Filter::Connected },
-        NotificationCase { Filter::Connecting, 23, P, Filter::Disconnecting },
-        NotificationCase { Filter::Connecting, 24, P, Filter::Idle },
-        NotificationCase { Filter::Connecting, 27, P, Filter::Connecting },
-        NotificationCase { Filter::Connecting, 0, P, Filter::Connecting },
-        NotificationCase { Filter::Connected, 21, P, Filter::Connecting },
-        NotificationCase { Filter::Connected, 22, S, Filter::Connected },
-        NotificationCase { Filter::Connected, 23, P, Filter::Disconnecting },
-        NotificationCase { Filter::Connected, 24, P, Filter::Idle },
-        NotificationCase { Filter::Connected, 27, P, Filter::Connected },
-        NotificationCase { Filter::Disconnecting, 21, P, Filter::Connecting },
-        NotificationCase { Filter::Disconnecting, 22, P, Filter::Connected },
-        NotificationCase { Filter::Disconnecting, 23, S, Filter::Disconnecting },
-        NotificationCase { Filter::Disconnecting, 24, P, Filter::Idle },
-        NotificationCase { Filter::Disconnecting, 27, P, Filter::Disconnecting }));
+    ::testing::Values(NotificationCase { Filter::Idle, VPNNotification::Connecting, S, Filter::Idle },
+        NotificationCase { Filter::Idle, VPNNotification::Connected, S, Filter::Idle },
+        NotificationCase { Filter::Idle, VPNNotification::Disconnecting, S, Filter::Idle },
+        NotificationCase { Filter::Idle, VPNNotification::Disconnected, S, Filter::Idle },
+        NotificationCase { Filter::Idle, VPNNotification::Waiting, S, Filter::Idle },
+        NotificationCase { Filter::Idle, VPNNotification::LogLine, S, Filter::Idle },
+        NotificationCase { Filter::Connecting, VPNNotification::Connecting, S, Filter::Connecting },
+        NotificationCase { Filter::Connecting, VPNNotification::Connected, P, Filter::Connected },
+        NotificationCase { Filter::Connecting, VPNNotification::Disconnecting, P, Filter::Disconnecting },
+        NotificationCase { Filter::Connecting, VPNNotification::Disconnected, P, Filter::Idle },
+        NotificationCase { Filter::Connecting, VPNNotification::Waiting, P, Filter::Connecting },
+        NotificationCase { Filter::Connecting, VPNNotification::LogLine, P, Filter::Connecting },
+        NotificationCase { Filter::Connected, VPNNotification::Connecting, P, Filter::Connecting },
+        NotificationCase { Filter::Connected, VPNNotification::Connected, S, Filter::Connected },
+        NotificationCase { Filter::Connected, VPNNotification::Disconnecting, P, Filter::Disconnecting },
+        NotificationCase { Filter::Connected, VPNNotification::Disconnected, P, Filter::Idle },
+        NotificationCase { Filter::Connected, VPNNotification::Waiting, P, Filter::Connected },
+        NotificationCase { Filter::Disconnecting, VPNNotification::Connecting, P, Filter::Connecting },
+        NotificationCase { Filter::Disconnecting, VPNNotification::Connected, P, Filter::Connected },
+        NotificationCase { Filter::Disconnecting, VPNNotification::Disconnecting, S, Filter::Disconnecting },
+        NotificationCase { Filter::Disconnecting, VPNNotification::Disconnected, P, Filter::Idle },
+        NotificationCase { Filter::Disconnecting, VPNNotification::Waiting, P, Filter::Disconnecting }));
 
 struct CallCase
 {

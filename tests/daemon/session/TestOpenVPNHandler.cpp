@@ -7,6 +7,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <regex>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 
@@ -378,6 +379,13 @@ TEST_F(OpenVPNHandlerTest, AStopWhileTheSessionIsStartingIsNotLost)
     EXPECT_EQ(raised(),
         (Calls { { Kind::Notification, code(VPNNotification::Disconnecting) },
             { Kind::Notification, code(VPNNotification::Disconnected) } }));
+}
+
+TEST(OpenVPNHandlerLifetime, ADriverWithoutAClientFactoryIsRefused)
+{
+    EXPECT_THROW(
+        std::make_shared<OpenVPNHandler>("Lumatrel", "2.21.0", "linux", nullptr, OpenVPNHandler::ClientFactory()),
+        std::invalid_argument);
 }
 
 TEST(OpenVPNHandlerLifetime, AReleasedDriverIsLeftAloneWhenItsSessionEnds)

@@ -1,18 +1,18 @@
 // The session engine: walk order, the verdicts that end a walk, the whole-second queue, and the
 // engine's end, also from its own worker thread.
 #include "ChainRecorder.h"
-#include "LoggerManager.h"
+#include "EngineErrorLog.h"
 #include "OpenVPNManager.h"
 #include "SessionThreads.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using Kind = ChainCall::Kind;
@@ -227,17 +227,21 @@ TEST_F(OpenVPNManagerTest, DelaysAreCountedInWholeSeconds)
 
 TEST_F(OpenVPNManagerTest, AThrowingCallbackIsLoggedAndTheWorkerGoesOn)
 {
+    std::mutex mutex;
+    std::vector<std::string> errors;
+    setEngineErrorSink([&](std::string const& message) {
+        std::lock_guard<std::mutex> lock(mutex);
+        errors.push_back(message);
+    });
+    std::atomic<bool> laterRan { false };
     engine->executeCallback([] { throw std::runtime_error("broken callback"); }, 0ms);
+    engine->executeCallback([&] { laterRan = true; }, 0ms);
     drain();
+    setEngineErrorSink(EngineErrorSink());
 
-    QString const logFile
-        = QDir(LoggerManager::logFolders().first())
-              .filePath(QStringLiteral("%1.%2.log")
-                            .arg(LoggerManager::fileName, QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd")));
-    QFile file(logFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << logFile.toStdString();
-    QString const text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains(QRegularExpression("\\[ERR\\] .*broken callback"))) << text.toStdString();
+    EXPECT_TRUE(laterRan.load());
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(errors, std::vector<std::string> { "Session engine callback failed: broken callback" });
 }
 
 TEST_F(OpenVPNManagerTest, AQueuedCommandNeverRunsOnceTheEngineIsReleased)

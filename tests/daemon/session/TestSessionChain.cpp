@@ -46,7 +46,8 @@ TEST_F(SessionChain, ASessionIsHeardOnceInEachState)
         return client.runUntilStopped(); // CONNECTING again, CONNECTED, DISCONNECTED once stopped
     };
     connect();
-    ASSERT_TRUE(hear({ "connecting", "message 26", "address 192.0.2.10", "connected", "traffic 3000 1000" }));
+    ASSERT_TRUE(hear({ "connecting", ServiceChain::message(VPNNotification::Resolving), "address 192.0.2.10",
+        "connected", "traffic 3000 1000" }));
     heard.clear();
     engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
     ASSERT_TRUE(hear({ "disconnecting", "disconnected" }));
@@ -99,10 +100,12 @@ TEST_F(SessionChain, ADropAfterTheTunnelWasUpIsReconnected)
     dropNow.set_value();
     ASSERT_TRUE(clients->waitUntil([&] { return clients->destroyed == 1; }));
     chain.drain();
-    ASSERT_TRUE(hear({ "connecting", "connected", "message 41" })); // no error, no disconnected
+    ASSERT_TRUE(hear({ "connecting", "connected",
+        ServiceChain::message(VPNNotification::InactivityTimeout) })); // no error, no disconnected
 
     clock->advance(1000ms);
-    ASSERT_TRUE(hear({ "connecting", "connected", "message 41", "message 25", "connecting", "connected" }));
+    ASSERT_TRUE(hear({ "connecting", "connected", ServiceChain::message(VPNNotification::InactivityTimeout),
+        ServiceChain::message(VPNNotification::Reconnecting), "connecting", "connected" }));
 }
 
 } // namespace

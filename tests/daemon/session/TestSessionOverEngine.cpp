@@ -1,9 +1,9 @@
 // The service's chain over the real engine and client adapter, with a stand-in openvpn program
 // that plays a scripted management conversation: the address the engine reports reaches the
 // server-address finder, the library's events and errors arrive as the client should hear them.
-#include "OpenVPNLibraryClient.h"
 #include "ServiceChain.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,11 +26,7 @@ class SessionOverEngine : public ::testing::Test
 protected:
     OpenVPNHandler::ClientFactory factory()
     {
-        lumatrel::engine::EngineSettings const settings { FAKE_OPENVPN, runtime.path().toStdString() };
-        return [settings](std::shared_ptr<IOpenVPNClientDelegate> const& delegate,
-                   std::shared_ptr<IOpenVPNTunBuilder> const& tunBuilder) {
-            return std::make_shared<OpenVPNLibraryClient>(delegate, tunBuilder, settings);
-        };
+        return OpenVPNHandler::engineClientFactory({ FAKE_OPENVPN, runtime.path().toStdString() });
     }
 
     // Whether the words come in this order, others allowed in between.
@@ -57,7 +53,9 @@ TEST_F(SessionOverEngine, AGoodSessionReportsItsAddressTrafficAndEnd)
     // The program counts 1000 bytes in and 400 out; the reports add up to that.
     ASSERT_TRUE(QTest::qWaitFor([&] { return chain.traffic() == std::make_pair(1000ULL, 400ULL); }, 20000))
         << chain.said();
-    EXPECT_TRUE(inOrder(chain.heard, { "connecting", "message 26", "address 192.0.2.7", "connected" })) << chain.said();
+    EXPECT_TRUE(inOrder(chain.heard,
+        { "connecting", ServiceChain::message(VPNNotification::Resolving), "address 192.0.2.7", "connected" }))
+        << chain.said();
     EXPECT_LT(chain.heard.indexOf("connected"), chain.heard.indexOf(QRegularExpression("traffic .*")));
     EXPECT_EQ(chain.heard.count("connecting"), 1) << chain.said();
     EXPECT_TRUE(chain.heard.filter("error").isEmpty()) << chain.said();
@@ -76,7 +74,9 @@ TEST_F(SessionOverEngine, RefusedCredentialsEndTheSessionWithTheAuthenticationEr
     ASSERT_TRUE(QTest::qWaitFor([&] { return chain.heard.contains("disconnected"); }, 20000)) << chain.said();
     chain.drain();
     QTest::qWait(50);
-    EXPECT_TRUE(inOrder(chain.heard, { "connecting", "error 4", "disconnected" })) << chain.said();
+    EXPECT_TRUE(inOrder(
+        chain.heard, { "connecting", ServiceChain::error(VPNNotification::CredentialsRefused), "disconnected" }))
+        << chain.said();
     EXPECT_EQ(chain.heard.count("disconnected"), 1) << chain.said();
     EXPECT_FALSE(chain.heard.contains("connected")) << chain.said();
     // The program's own end may overtake the disconnect command that the error causes; the
@@ -89,12 +89,19 @@ TEST_F(SessionOverEngine, RefusedCredentialsEndTheSessionWithTheAuthenticationEr
 TEST_F(SessionOverEngine, AProgramKilledWhileConnectingIsAFailedConnectNotAPlainDisconnect)
 {
     chain.connect(profileFor("dies"), username, password);
-    ASSERT_TRUE(chain.waitToHearLast("disconnected")) << chain.said();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.heard.contains("disconnected"); }, 20000)) << chain.said();
     chain.drain();
+    QCoreApplication::processEvents(); // delivers what the drained walks raised
     // The error comes before the end, while the filter still lets errors through.
-    EXPECT_TRUE(inOrder(chain.heard, { "connecting", "message 27", "error 9", "disconnected" })) << chain.said();
+    EXPECT_TRUE(inOrder(chain.heard,
+        { "connecting", ServiceChain::message(VPNNotification::Waiting),
+            ServiceChain::error(VPNNotification::ConnectionFailed), "disconnected" }))
+        << chain.said();
     EXPECT_EQ(chain.heard.count("disconnected"), 1) << chain.said();
     EXPECT_FALSE(chain.heard.contains("connected")) << chain.said();
+    // As with refused credentials, the program's end may overtake the disconnect command the error causes.
+    QStringList const after = chain.heard.mid(chain.heard.indexOf("disconnected") + 1);
+    EXPECT_TRUE(after.isEmpty() || after == QStringList { "disconnecting" }) << chain.said();
     EXPECT_TRUE(QDir(runtime.path()).isEmpty());
 }
 

@@ -16,7 +16,16 @@ namespace {
 using Kind = ChainCall::Kind;
 using Calls = std::vector<std::pair<Kind, int>>;
 
-constexpr int connectionFailed = static_cast<int>(VPNNotification::ConnectionFailed);
+constexpr int code(VPNNotification notification)
+{
+    return static_cast<int>(notification);
+}
+constexpr int connectionFailed = code(VPNNotification::ConnectionFailed);
+constexpr int connecting = code(VPNNotification::Connecting);
+constexpr int connected = code(VPNNotification::Connected);
+constexpr int disconnecting = code(VPNNotification::Disconnecting);
+constexpr int disconnected = code(VPNNotification::Disconnected);
+constexpr int reconnecting = code(VPNNotification::Reconnecting);
 
 class StickyChain : public ::testing::Test
 {
@@ -92,7 +101,7 @@ protected:
     std::size_t clientSeen = 0;
 };
 
-Calls const statusUp { { Kind::Connect, 0 }, { Kind::Notification, 21 }, { Kind::Notification, 22 } };
+Calls const statusUp { { Kind::Connect, 0 }, { Kind::Notification, connecting }, { Kind::Notification, connected } };
 
 TEST_F(StickyChain, FirstConnectComesUp)
 {
@@ -106,10 +115,10 @@ TEST_F(StickyChain, AFailureBeforeTheTunnelWasUpEndsTheSession)
     engine->connectToVPN("uid", "name", "user", "password", "profile", OpenVPNHandlerIndex::First);
     settle();
     driver->generateVPNError(VPNNotification::ConnectionFailed, "library text");
-    EXPECT_EQ(settle(), (Calls { { Kind::Error, connectionFailed }, { Kind::Notification, 23 } }));
+    EXPECT_EQ(settle(), (Calls { { Kind::Error, connectionFailed }, { Kind::Notification, disconnecting } }));
     EXPECT_EQ(driverCount(Kind::Disconnect), 1u);
     driver->generateVPNNotification(VPNNotification::Disconnected, "");
-    EXPECT_EQ(settle(), (Calls { { Kind::Notification, 24 } }));
+    EXPECT_EQ(settle(), (Calls { { Kind::Notification, disconnected } }));
     EXPECT_EQ(repeatAfterDelay(5s), Calls {});
     EXPECT_EQ(driverCount(Kind::Connect), 1u);
 }
@@ -117,15 +126,16 @@ TEST_F(StickyChain, AFailureBeforeTheTunnelWasUpEndsTheSession)
 TEST_F(StickyChain, AFailureAfterTheTunnelWasUpIsRepeatedAfterTheDelay)
 {
     connectAndComeUp();
-    // The client hears of the failure as a message; no disconnect command, no 24.
+    // The client hears of the failure as a message; no disconnect command, no disconnected.
     EXPECT_EQ(failAndEnd(), (Calls { { Kind::Notification, connectionFailed } }));
     EXPECT_EQ(driverCount(Kind::Disconnect), 0u);
     EXPECT_EQ(driverCount(Kind::Connect), 1u);
 
-    EXPECT_EQ(repeatAfterDelay(1000ms), (Calls { { Kind::Notification, 25 }, { Kind::Notification, 21 } }));
+    EXPECT_EQ(
+        repeatAfterDelay(1000ms), (Calls { { Kind::Notification, reconnecting }, { Kind::Notification, connecting } }));
     EXPECT_EQ(driverCount(Kind::Connect), 2u);
     driver->generateVPNNotification(VPNNotification::Connected, "");
-    EXPECT_EQ(settle(), (Calls { { Kind::Notification, 22 } }));
+    EXPECT_EQ(settle(), (Calls { { Kind::Notification, connected } }));
 }
 
 TEST_F(StickyChain, TenRepeatsThenTheEleventhFailurePasses)
@@ -133,16 +143,17 @@ TEST_F(StickyChain, TenRepeatsThenTheEleventhFailurePasses)
     connectAndComeUp();
     for (int attempt = 1; attempt <= 10; ++attempt) {
         EXPECT_EQ(failAndEnd(), (Calls { { Kind::Notification, connectionFailed } })) << attempt;
-        EXPECT_EQ(repeatAfterDelay(1000ms), (Calls { { Kind::Notification, 25 }, { Kind::Notification, 21 } }))
+        EXPECT_EQ(repeatAfterDelay(1000ms),
+            (Calls { { Kind::Notification, reconnecting }, { Kind::Notification, connecting } }))
             << attempt;
     }
     EXPECT_EQ(driverCount(Kind::Connect), 11u);
 
     driver->generateVPNError(VPNNotification::ConnectionFailed, "library text");
-    EXPECT_EQ(settle(), (Calls { { Kind::Error, connectionFailed }, { Kind::Notification, 23 } }));
+    EXPECT_EQ(settle(), (Calls { { Kind::Error, connectionFailed }, { Kind::Notification, disconnecting } }));
     EXPECT_EQ(driverCount(Kind::Disconnect), 1u);
     driver->generateVPNNotification(VPNNotification::Disconnected, "");
-    EXPECT_EQ(settle(), (Calls { { Kind::Notification, 24 } }));
+    EXPECT_EQ(settle(), (Calls { { Kind::Notification, disconnected } }));
     EXPECT_EQ(repeatAfterDelay(5s), Calls {});
 }
 
@@ -167,14 +178,15 @@ TEST_F(StickyChain, ADisconnectWhileARepeatIsPendingReplaysTheHeldBackNotificati
     struct Case
     {
         char const* name;
-        bool libraryEnded; // the library's 24 came after the error and was held back too
+        bool libraryEnded; // the library's disconnected came after the error and was held back too
         Calls replay;
     };
     std::vector<Case> const cases {
-        { "after the library ended the session", true, { { Kind::Disconnect, 0 }, { Kind::Notification, 24 } } },
+        { "after the library ended the session", true,
+            { { Kind::Disconnect, 0 }, { Kind::Notification, disconnected } } },
         { "right after the error", false,
-            { { Kind::Disconnect, 0 }, { Kind::Error, connectionFailed }, { Kind::Notification, 23 },
-                { Kind::Notification, 24 } } },
+            { { Kind::Disconnect, 0 }, { Kind::Error, connectionFailed }, { Kind::Notification, disconnecting },
+                { Kind::Notification, disconnected } } },
     };
     for (auto const& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -200,7 +212,7 @@ TEST_F(StickyChain, ADisconnectWhileARepeatIsPendingReplaysTheHeldBackNotificati
         // The repeat is cancelled.
         repeatAfterDelay(5s);
         EXPECT_EQ(driverCount(Kind::Connect), 1u);
-        EXPECT_EQ(log->count(Kind::Notification, 25), 0u);
+        EXPECT_EQ(log->count(Kind::Notification, reconnecting), 0u);
     }
 }
 
@@ -208,10 +220,10 @@ TEST_F(StickyChain, ADisconnectWhileConnectedEndsTheSessionWithoutARepeat)
 {
     connectAndComeUp();
     engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
-    EXPECT_EQ(settle(), (Calls { { Kind::Disconnect, 0 }, { Kind::Notification, 23 } }));
+    EXPECT_EQ(settle(), (Calls { { Kind::Disconnect, 0 }, { Kind::Notification, disconnecting } }));
     EXPECT_EQ(driverCount(Kind::Disconnect), 1u);
     driver->generateVPNNotification(VPNNotification::Disconnected, "");
-    EXPECT_EQ(settle(), (Calls { { Kind::Notification, 24 } }));
+    EXPECT_EQ(settle(), (Calls { { Kind::Notification, disconnected } }));
     EXPECT_EQ(repeatAfterDelay(5s), Calls {});
     EXPECT_EQ(driverCount(Kind::Connect), 1u);
 }
@@ -236,7 +248,8 @@ TEST_F(StickyChainWithLongDelay, AnnouncesTheScheduledReconnectFirst)
     connectAndComeUp();
     EXPECT_EQ(failAndEnd(), (Calls { { Kind::Notification, connectionFailed }, { Kind::Notification, 10 } }));
     EXPECT_EQ(repeatAfterDelay(1000ms), Calls {});
-    EXPECT_EQ(repeatAfterDelay(1000ms), (Calls { { Kind::Notification, 25 }, { Kind::Notification, 21 } }));
+    EXPECT_EQ(
+        repeatAfterDelay(1000ms), (Calls { { Kind::Notification, reconnecting }, { Kind::Notification, connecting } }));
 }
 
 } // namespace
