@@ -101,10 +101,12 @@ with open(sys.argv[2], "w") as target:
             time.sleep(0.002)' "$logs/lumatreld.log" "$1" &
   stamper_pid=$!
 }
-sent_connected_after() { tail -n +$(($1 + 1)) "$stamped" | grep -q 'Send VPN_CONNECTED'; }
+# Whether the service's output since line $1 holds the text $2.
+sent_after() { tail -n +$(($1 + 1)) "$stamped" | grep -q "$2"; }
 # With LUMATREL_DEMO_CONNECT_ROUNDS set (scripts/bench-app): that many more connects, each timed
 # from the click to "Connected" on the home screen, next to the service's own time from receiving
 # "VPN_CONNECT" to sending "VPN_CONNECTED"; one line per round into LUMATREL_DEMO_TIMING_FILE.
+# LUMATREL_DEMO_PROBE names the window probe that waits for a colour (lumatrel-bench-app).
 timed_connects() {
   local rounds=$1 stamped="$logs/lumatreld-stamped.log" round start end lines
   stamp_service_output "$stamped"
@@ -113,18 +115,19 @@ timed_connects() {
     lines=$(wc -l < "$stamped")
     start=$(date +%s%N)
     click 180 452
-    # The moment of the first capture that shows "Connected", not the end of its reading.
-    while end=$(date +%s%N) && ! shows_connected; do
-      [ $(((end - start) / 1000000000)) -lt 60 ] || fail "round $round: no \"Connected\" within 60 s"
-    done
-    wait_for 10 sent_connected_after "$lines" ||
+    # The moment of the first capture that shows the status line's "Connected" colour.
+    end=$("$LUMATREL_DEMO_PROBE" "$window" 40 336 290 34 8BFFE5 8 60000) ||
+      fail "round $round: no \"Connected\" within 60 s"
+    wait_for 10 sent_after "$lines" 'Send VPN_CONNECTED' ||
       fail "round $round: the service sent no VPN_CONNECTED"
     tail -n +$((lines + 1)) "$stamped" | awk -v round="$round" -v click="$((end - start))" '
       /VPN_CONNECT\(.*received/ && !received { received = $1 }
       /Send VPN_CONNECTED/ && received && !sent { sent = $1 }
       END { printf "%d %.1f %.1f\n", round, click / 1e6, (sent - received) / 1e6 }' >> "$LUMATREL_DEMO_TIMING_FILE"
     step "round $round: click to \"Connected\" $(((end - start) / 1000000)) ms"
+    sleep 1 # the tray's balloon comes up with "Connected": a click at that moment may go astray
     click 180 452
+    wait_for 30 sent_after "$lines" 'Send VPN_DISCONNECTED' || fail "round $round: the service sent no VPN_DISCONNECTED"
     wait_for 30 tunnel_down || fail "round $round: the tunnel stayed up"
     wait_for 10 eval '! shows_connected' || fail "round $round: the home screen stayed connected"
     sleep 1 # the button's transition back to idle

@@ -6,11 +6,12 @@
 # the home screen against the service's own connect time, a few rounds. The cold starts run a
 # second time under the software scene graph, and the idle memory is split by what it maps, to
 # show what Mesa's software OpenGL under Xvfb takes. Prints the figures.
-#   bench-app-window.sh RUNS CONNECT_ROUNDS
+#   bench-app-window.sh RUNS CONNECT_ROUNDS PROBE   (PROBE: lumatrel-bench-app, the window probe)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 runs="${1:-10}"
 connect_rounds="${2:-5}"
+export LUMATREL_DEMO_PROBE="$3"
 logs="$LUMATREL_DEMO_LOGS"
 tray_pid=""
 program_pid=""
@@ -25,19 +26,13 @@ trap finish EXIT
 tray_pid=$!
 for _ in $(seq 100); do grep -q READY "$logs/bench-tray.log" && break; sleep 0.05; done
 
-# The first frame: the window is mapped and its top row carries the start screen's colour
-# instead of the blank surface X shows before Qt has drawn. The answer is the last command's:
-# pnmcut stops reading once it has its pixel, and xwdtopnm's broken pipe must not count.
-first_frame() {
-  local -
-  set +o pipefail
-  local window=""
+# The program's window: the one of the fixed size (the tray icon is a window of the program too).
+find_program_window() {
+  window=""
   for candidate in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
     xdotool getwindowgeometry "$candidate" 2>/dev/null | grep -q 'Geometry: 360x640' && window=$candidate
   done
-  [ -n "$window" ] || return 1
-  xwd -silent -id "$window" 2>/dev/null | xwdtopnm 2>/dev/null | pnmcut -left 180 -top 56 -width 1 -height 1 2>/dev/null |
-    pnmnoraw 2>/dev/null | tail -n 1 | grep -qv '^ *0 *0 *0 *$'
+  [ -n "$window" ]
 }
 
 # The resident memory of a process by what it maps: Mesa's software OpenGL (the LLVM library it
@@ -60,12 +55,16 @@ cold_starts() {
     env "$@" "$LUMATREL_DEMO_PROGRAM" > "$logs/bench-lumatrel-$label-$run.log" 2>&1 &
     program_pid=$!
     deadline=$((SECONDS + 30))
-    until first_frame; do
-      [ "$SECONDS" -lt "$deadline" ] || { echo "no first frame within 30 s (log: $logs/bench-lumatrel-$label-$run.log)" >&2; exit 1; }
-      kill -0 "$program_pid" 2>/dev/null || { echo "lumatrel ended before its first frame (log: $logs/bench-lumatrel-$label-$run.log)" >&2; exit 1; }
+    until find_program_window; do
+      [ "$SECONDS" -lt "$deadline" ] || { echo "no window within 30 s (log: $logs/bench-lumatrel-$label-$run.log)" >&2; exit 1; }
+      kill -0 "$program_pid" 2>/dev/null || { echo "lumatrel ended before its window (log: $logs/bench-lumatrel-$label-$run.log)" >&2; exit 1; }
       sleep 0.005
     done
-    elapsed=$((($(date +%s%N) - start) / 1000000))
+    # The first frame: the top row carries the start screen's colour instead of the blank (black)
+    # surface X shows before Qt has drawn.
+    drawn=$("$LUMATREL_DEMO_PROBE" "$window" 180 56 1 1 nonblack 0 30000) ||
+      { echo "no first frame within 30 s (log: $logs/bench-lumatrel-$label-$run.log)" >&2; exit 1; }
+    elapsed=$(((drawn - start) / 1000000))
     times+=("$elapsed")
     if [ "$run" -eq "$runs" ]; then
       sleep 5
