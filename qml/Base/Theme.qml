@@ -9,8 +9,9 @@ QtObject {
 
     property FontLoader condensedRegularFont: FontLoader { source: "qrc:/fonts/condensed-regular.ttf" }
     property FontLoader condensedBoldFont: FontLoader { source: "qrc:/fonts/condensed-bold.ttf" }
-    property FontLoader rtlRegularFont: FontLoader { source: "qrc:/fonts/rtl-regular.ttf" }
-    property FontLoader rtlBoldFont: FontLoader { source: "qrc:/fonts/rtl-bold.ttf" }
+    // The right-to-left fonts are large and only read in a right-to-left layout.
+    property FontLoader rtlRegularFont: FontLoader { source: rightToLeft ? "qrc:/fonts/rtl-regular.ttf" : "" }
+    property FontLoader rtlBoldFont: FontLoader { source: rightToLeft ? "qrc:/fonts/rtl-bold.ttf" : "" }
 
     readonly property string regular: rightToLeft ? rtlRegularFont.name : condensedRegularFont.name
     readonly property string bold: rightToLeft ? rtlBoldFont.name : condensedBoldFont.name

@@ -10,7 +10,7 @@
 set -euo pipefail
 shots="$1"
 name="$LUMATREL_DEMO_NAMESPACES" logs="$LUMATREL_DEMO_LOGS" control="$LUMATREL_DEMO_CONTROL"
-tray_pid="" program_pid=""
+tray_pid="" program_pid="" stamper_pid=""
 
 finish() {
   set +e
@@ -18,6 +18,7 @@ finish() {
     kill -TERM "$program_pid"
     wait "$program_pid" 2>/dev/null
   fi
+  [ -n "$stamper_pid" ] && kill "$stamper_pid" 2>/dev/null && wait "$stamper_pid" 2>/dev/null
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null && wait "$tray_pid" 2>/dev/null
 }
 trap finish EXIT
@@ -65,6 +66,75 @@ service_said() { grep -q "$1" "$logs/lumatreld.log"; }
 note_memory() {
   [ -n "${LUMATREL_DEMO_MEMORY_FILE:-}" ] || return 0
   echo "$1 $(awk '/^VmRSS:/ { print $2 }' "/proc/$program_pid/status")" >> "$LUMATREL_DEMO_MEMORY_FILE"
+}
+# The home screen's status line is drawn in its own colour (#8BFFE5) only while connected. While
+# a tray balloon is up, xwdtopnm writes 16-bit samples: pnmdepth brings them back to 8 bits. The
+# answer is the last command's: pnmcut stops reading once it has its rows, and a broken pipe
+# before it must not count as a failure.
+shows_connected() {
+  local -
+  set +o pipefail
+  xwd -silent -id "$window" 2> /dev/null | xwdtopnm 2> /dev/null | pnmdepth 255 2> /dev/null |
+    pnmcut -left 40 -top 336 -width 290 -height 34 2> /dev/null |
+    pnmnoraw 2> /dev/null | awk '
+      { for (i = 1; i <= NF; i++) value[count++] = $i }
+      END {
+        for (i = 4; i + 2 < count; i += 3)
+          if (value[i] >= 131 && value[i] <= 147 && value[i + 1] >= 247 && value[i + 2] >= 221 && value[i + 2] <= 237) exit 0
+        exit 1
+      }'
+}
+# Copies the service's output as it grows, each line behind the moment it arrived (ns).
+stamp_service_output() {
+  python3 -u -c 'import sys, time
+source = open(sys.argv[1], "r", errors="replace")
+source.seek(0, 2)
+with open(sys.argv[2], "w") as target:
+    pending = ""
+    while True:
+        pending += source.readline()
+        if pending.endswith("\n"):
+            target.write("%d %s" % (time.time_ns(), pending))
+            target.flush()
+            pending = ""
+        elif not pending:
+            time.sleep(0.002)' "$logs/lumatreld.log" "$1" &
+  stamper_pid=$!
+}
+# Whether the service's output since line $1 holds the text $2.
+sent_after() { tail -n +$(($1 + 1)) "$stamped" | grep -q "$2"; }
+# With LUMATREL_DEMO_CONNECT_ROUNDS set (scripts/bench-app): that many more connects, each timed
+# from the click to "Connected" on the home screen, next to the service's own time from receiving
+# "VPN_CONNECT" to sending "VPN_CONNECTED"; one line per round into LUMATREL_DEMO_TIMING_FILE.
+# LUMATREL_DEMO_PROBE names the window probe that waits for a colour (lumatrel-bench-app).
+timed_connects() {
+  local rounds=$1 stamped="$logs/lumatreld-stamped.log" round start end lines
+  stamp_service_output "$stamped"
+  wait_for 10 test -e "$stamped" || fail "the service's output is not followed"
+  for round in $(seq "$rounds"); do
+    lines=$(wc -l < "$stamped")
+    start=$(date +%s%N)
+    click 180 452
+    # The moment of the first capture that shows the status line's "Connected" colour.
+    end=$("$LUMATREL_DEMO_PROBE" "$window" 40 336 290 34 8BFFE5 8 60000) ||
+      fail "round $round: no \"Connected\" within 60 s"
+    wait_for 10 sent_after "$lines" 'Send VPN_CONNECTED' ||
+      fail "round $round: the service sent no VPN_CONNECTED"
+    tail -n +$((lines + 1)) "$stamped" | awk -v round="$round" -v click="$((end - start))" '
+      /VPN_CONNECT\(.*received/ && !received { received = $1 }
+      /Send VPN_CONNECTED/ && received && !sent { sent = $1 }
+      END { printf "%d %.1f %.1f\n", round, click / 1e6, (sent - received) / 1e6 }' >> "$LUMATREL_DEMO_TIMING_FILE"
+    step "round $round: click to \"Connected\" $(((end - start) / 1000000)) ms"
+    sleep 1 # the tray's balloon comes up with "Connected": a click at that moment may go astray
+    click 180 452
+    wait_for 30 sent_after "$lines" 'Send VPN_DISCONNECTED' || fail "round $round: the service sent no VPN_DISCONNECTED"
+    wait_for 30 tunnel_down || fail "round $round: the tunnel stayed up"
+    wait_for 10 eval '! shows_connected' || fail "round $round: the home screen stayed connected"
+    sleep 1 # the button's transition back to idle
+  done
+  kill "$stamper_pid" 2> /dev/null
+  wait "$stamper_pid" 2> /dev/null || true
+  stamper_pid=""
 }
 
 "$LUMATREL_DEMO_TRAY" > "$logs/tray.log" 2>&1 &
@@ -128,6 +198,11 @@ click 180 452
 wait_for 30 tunnel_down || fail "the tunnel stayed up"
 sleep 1
 shot disconnected
+
+if [ -n "${LUMATREL_DEMO_CONNECT_ROUNDS:-}" ]; then
+  step "timed connects: $LUMATREL_DEMO_CONNECT_ROUNDS rounds"
+  timed_connects "$LUMATREL_DEMO_CONNECT_ROUNDS"
+fi
 
 step "sign-out"
 click 24 22
