@@ -30,40 +30,43 @@ template<typename Flags> void setIf(Flags& flags, bool on, Flags bit)
 std::optional<ConfigurationOpenVPNModel> parseOpenVPNPart(QVariant const& settings)
 {
     auto flags = ConfigurationOpenVPNFlags::None;
-    setIf(flags, getBoolItem(settings, "include.account.openvpn.clientcertificate"),
+    setIf(flags, getBoolItem(settings, QStringLiteral("include.account.openvpn.clientcertificate")),
         ConfigurationOpenVPNFlags::IncludeAccountClientCertificate);
-    setIf(flags, getBoolItem(settings, "include.account.openvpn.clientkey"),
+    setIf(flags, getBoolItem(settings, QStringLiteral("include.account.openvpn.clientkey")),
         ConfigurationOpenVPNFlags::IncludeAccountClientKey);
-    setIf(flags, getBoolItem(settings, "include.account.openvpn.username"),
+    setIf(flags, getBoolItem(settings, QStringLiteral("include.account.openvpn.username")),
         ConfigurationOpenVPNFlags::IncludeAccountUsername);
-    setIf(flags, getBoolItem(settings, "include.account.openvpn.password"),
+    setIf(flags, getBoolItem(settings, QStringLiteral("include.account.openvpn.password")),
         ConfigurationOpenVPNFlags::IncludeAccountPassword);
-    return ConfigurationOpenVPNModel::create(getStringItem(settings, "configuration"),
-        getStringItem(settings, "cacertificate"), getStringItem(settings, "clientcertificate"),
-        getStringItem(settings, "clientkey"), getStringItem(settings, "username"), getStringItem(settings, "password"),
-        flags);
+    return ConfigurationOpenVPNModel::create(getStringItem(settings, QStringLiteral("configuration")),
+        getStringItem(settings, QStringLiteral("cacertificate")),
+        getStringItem(settings, QStringLiteral("clientcertificate")),
+        getStringItem(settings, QStringLiteral("clientkey")), getStringItem(settings, QStringLiteral("username")),
+        getStringItem(settings, QStringLiteral("password")), flags);
 }
 
 std::optional<ConfigurationIKEv2Model> parseIKEv2Part(QVariant const& settings)
 {
     auto flags = ConfigurationIKEv2Flags::None;
-    setIf(flags, getBoolItem(settings, "include.account.ikev2.username"),
+    setIf(flags, getBoolItem(settings, QStringLiteral("include.account.ikev2.username")),
         ConfigurationIKEv2Flags::IncludeAccountUsername);
-    setIf(flags, getBoolItem(settings, "include.account.ikev2.password"),
+    setIf(flags, getBoolItem(settings, QStringLiteral("include.account.ikev2.password")),
         ConfigurationIKEv2Flags::IncludeAccountPassword);
-    return ConfigurationIKEv2Model::create(getStringItem(settings, "address"), getStringItem(settings, "certificate"),
-        getStringItem(settings, "username"), getStringItem(settings, "password"), flags);
+    return ConfigurationIKEv2Model::create(getStringItem(settings, QStringLiteral("address")),
+        getStringItem(settings, QStringLiteral("certificate")), getStringItem(settings, QStringLiteral("username")),
+        getStringItem(settings, QStringLiteral("password")), flags);
 }
 
 std::vector<ConfigurationTagModel> parseTags(QVariant const& item)
 {
     std::vector<ConfigurationTagModel> tags;
-    auto const value = getItem(item, "tags");
+    auto const value = getItem(item, QStringLiteral("tags"));
     if (!isList(value)) {
         return tags;
     }
     for (auto const& element : value.toList()) {
-        auto const tag = ConfigurationTagModel::create(getStringItem(element, "text"), getStringItem(element, "color"));
+        auto const tag = ConfigurationTagModel::create(
+            getStringItem(element, QStringLiteral("text")), getStringItem(element, QStringLiteral("color")));
         if (!tag) {
             continue;
         }
@@ -81,21 +84,23 @@ std::vector<ConfigurationTagModel> parseTags(QVariant const& item)
 ConfigurationFlags parseItemFlags(QVariant const& item)
 {
     auto flags = ConfigurationFlags::None;
-    setIf(flags, getBoolItem(item, "subscription"), ConfigurationFlags::Subscription);
-    setIf(flags, getBoolItem(item, "showmember"), ConfigurationFlags::ShowMember);
-    setIf(flags, getBoolItem(item, "showsubscriber"), ConfigurationFlags::ShowSubscriber);
-    setIf(flags, getBoolItem(item, "settings.include.client.username"), ConfigurationFlags::IncludeClientUsername);
-    setIf(flags, getBoolItem(item, "settings.include.client.password"), ConfigurationFlags::IncludeClientPassword);
+    setIf(flags, getBoolItem(item, QStringLiteral("subscription")), ConfigurationFlags::Subscription);
+    setIf(flags, getBoolItem(item, QStringLiteral("showmember")), ConfigurationFlags::ShowMember);
+    setIf(flags, getBoolItem(item, QStringLiteral("showsubscriber")), ConfigurationFlags::ShowSubscriber);
+    setIf(flags, getBoolItem(item, QStringLiteral("settings.include.client.username")),
+        ConfigurationFlags::IncludeClientUsername);
+    setIf(flags, getBoolItem(item, QStringLiteral("settings.include.client.password")),
+        ConfigurationFlags::IncludeClientPassword);
     return flags;
 }
 
 std::optional<ConfigurationModel> parseConfigurationModel(QVariant const& item)
 {
-    auto const uid = getStringItem(item, "configuration");
-    auto const name = getStringItem(item, "name");
-    auto const country = getStringItem(item, "country");
+    auto const uid = getStringItem(item, QStringLiteral("configuration"));
+    auto const name = getStringItem(item, QStringLiteral("name"));
+    auto const country = getStringItem(item, QStringLiteral("country"));
 
-    auto const settingsValue = getItem(item, "settings");
+    auto const settingsValue = getItem(item, QStringLiteral("settings"));
     QVariant const settings = isMap(settingsValue) ? QVariant(settingsValue.toMap()) : QVariant(QVariantMap());
 
     // The shared "username" and "password" feed both parts; the part not chosen is discarded.

@@ -176,7 +176,9 @@ TEST_F(NetworkRequestTest, OnlyAJsonObjectIsAnAnswer)
 TEST_F(NetworkRequestTest, StartsOnTheNextTurnAndIsReleasedAfterItsOutcome)
 {
     Exchange exchange(manager, "Released", QUrl(standin.serviceBase + "/provision"));
-    EXPECT_EQ(exchange.request->parent(), &manager);
+    NetworkRequest const* const request = exchange.request.data();
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->parent(), &manager);
     EXPECT_TRUE(requestLog("NETWORK", "Released").isEmpty());
     ASSERT_TRUE(exchange.wait());
     EXPECT_EQ(exchange.completed.count(), 1);

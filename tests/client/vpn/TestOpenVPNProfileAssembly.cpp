@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ProfileText,
         // Vertical tab and form feed are white space; bytes above 0x7F (here a no-break space) are content.
         TextCase { "ExactlySixWhiteSpaceBytes", "\v\fclient\f\v\n\xC2\xA0remote\xA0\n\xA0\n", std::string("CA"),
             std::nullopt, std::nullopt, "client\n\xC2\xA0remote\xA0\n\xA0\n<ca>\nCA\n</ca>\n" }),
-    [](::testing::TestParamInfo<TextCase> const& info) { return std::string(info.param.name); });
+    [](::testing::TestParamInfo<TextCase> const& row) { return std::string(row.param.name); });
 
 TEST(ProfileAssembly, RefusesIKEv2AndIncompleteRecords)
 {
