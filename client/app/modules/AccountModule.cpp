@@ -355,14 +355,7 @@ void AccountModule::accountRequestFinished()
 
 void AccountModule::scheduleUpdatingAccount()
 {
-    if (accountCheckTimer) {
-        return;
-    }
-    accountCheckTimer = new QTimer(this);
-    accountCheckTimer->setSingleShot(false);
-    accountCheckTimer->setInterval(accountCheckIntervalMs);
-    connect(accountCheckTimer, &QTimer::timeout, this, &AccountModule::updateAccount);
-    accountCheckTimer->start();
+    startRepeating(accountCheckTimer, accountCheckIntervalMs, &AccountModule::updateAccount);
 }
 
 void AccountModule::accountShouldLogout(QString error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 class NetworkManager;
 class SettingsManager;
@@ -23,6 +24,20 @@ public:
     virtual void onVPNDisconnected();
 
 protected:
+    // Starts a repeating timer owned by this module that runs `update` every `intervalMs`, unless
+    // `timer` already holds one: a periodic update starts once, after its first round has ended.
+    template<typename Module> void startRepeating(QTimer*& timer, int intervalMs, void (Module::*update)())
+    {
+        if (timer) {
+            return;
+        }
+        timer = new QTimer(this);
+        timer->setSingleShot(false);
+        timer->setInterval(intervalMs);
+        connect(timer, &QTimer::timeout, static_cast<Module*>(this), update);
+        timer->start();
+    }
+
     NetworkManager* networkManager;
     SettingsManager* settingsManager;
 };

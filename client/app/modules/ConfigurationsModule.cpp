@@ -128,12 +128,5 @@ void ConfigurationsModule::updateRequestFinished()
 
 void ConfigurationsModule::scheduleUpdatingConfigurations()
 {
-    if (updateTimer) {
-        return;
-    }
-    updateTimer = new QTimer(this);
-    updateTimer->setSingleShot(false);
-    updateTimer->setInterval(updateIntervalMs);
-    connect(updateTimer, &QTimer::timeout, this, &ConfigurationsModule::updateConfigurations);
-    updateTimer->start();
+    startRepeating(updateTimer, updateIntervalMs, &ConfigurationsModule::updateConfigurations);
 }

@@ -39,14 +39,7 @@ void NotificationsModule::notificationsRequestFinished()
 
 void NotificationsModule::scheduleUpdatingNotifications()
 {
-    if (updateTimer) {
-        return;
-    }
-    updateTimer = new QTimer(this);
-    updateTimer->setSingleShot(false);
-    updateTimer->setInterval(updateIntervalMs);
-    connect(updateTimer, &QTimer::timeout, this, &NotificationsModule::updateNotifications);
-    updateTimer->start();
+    startRepeating(updateTimer, updateIntervalMs, &NotificationsModule::updateNotifications);
 }
 
 void NotificationsModule::doCheckForNotifications()
