@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 QString LoggerManager::fileName;
-bool LoggerManager::privateFiles = false;
+bool LoggerManager::tightensOwnFolder = false;
 
 namespace {
 
@@ -133,15 +133,15 @@ QString LoggerManager::logFileName()
     // output only, instead of retrying every folder for every line.
     m_cachedDate = today;
     const QString name = QStringLiteral("%1.%2.log").arg(fileName, today);
+    bool ownFolder = true;
     for (const QString& folder : logFolders()) {
         QDir dir(folder);
         if (!dir.exists()) {
-            if (privateFiles) {
-                ::mkdir(QFile::encodeName(folder).constData(), 0700);
-            } else {
-                QDir().mkdir(folder);
-            }
+            ::mkdir(QFile::encodeName(folder).constData(), 0700);
+        } else if (ownFolder && tightensOwnFolder) {
+            makePrivate(folder);
         }
+        ownFolder = false;
         m_cachedPath = dir.filePath(name);
         QFile file;
         if (openForAppend(file, m_cachedPath)) {
@@ -170,10 +170,6 @@ void LoggerManager::logMessageToFile(const QString& category, const QString& mes
 
 bool LoggerManager::openForAppend(QFile& file, const QString& path)
 {
-    if (!privateFiles) {
-        file.setFileName(path);
-        return file.open(QIODevice::Append | QIODevice::Text);
-    }
     // Created 0600 from the start, and a file left by an older run is brought to 0600 as well.
     const int descriptor
         = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -186,6 +182,22 @@ bool LoggerManager::openForAppend(QFile& file, const QString& path)
         return false;
     }
     return true;
+}
+
+void LoggerManager::makePrivate(const QString& folder)
+{
+    // Through a descriptor of the folder itself: a link put in its place is not followed, and a
+    // folder of another user is left alone.
+    const int descriptor
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        return;
+    }
+    struct stat status = {};
+    if (::fstat(descriptor, &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & 077) != 0) {
+        ::fchmod(descriptor, status.st_mode & 07700);
+    }
+    ::close(descriptor);
 }
 
 void LoggerManager::deleteOldLogs(const QString& folder)

@@ -56,15 +56,19 @@ public:
     static QString outsideValue(const QString& text, int limit = outsideValueLimit);
     static constexpr int outsideValueLimit = 256;
 
-    // The service's logs hold connection names and server addresses: with this set, the log
-    // folder is created 0700 and the files 0600. The desktop program keeps the usual modes.
-    static bool privateFiles;
+    // Logs hold server names, addresses and connect times, so only their owner may read them: a
+    // log folder is created 0700 and a log file 0600 (one of an earlier run is brought to 0600).
+    // The first folder is the product's own; with this set (the service), it is brought back to
+    // 0700 when found wider, as when an older desktop program run as root made it first. Later folders,
+    // such as the program's directory, hold other files and keep their modes.
+    static bool tightensOwnFolder;
 
 private:
     QString logFileName();
     void logMessageToFile(const QString& category, const QString& message);
     void deleteOldLogs(const QString& folder);
     static bool openForAppend(QFile& file, const QString& path);
+    static void makePrivate(const QString& folder);
 
     static QDateTime currentUtc();
     static QString formatLine(const QString& category, const QString& message);

@@ -3,12 +3,11 @@
 #include "LoggerManager.h"
 #include "LumatrelBuildSettings.h"
 #include "MessagesStream.h"
+#include "UserRuntimeFolder.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 
 const QString ApplicationController::commandTypeKey = QStringLiteral("command");
@@ -54,12 +53,7 @@ bool ApplicationController::isListening() const
 
 QString ApplicationController::serverPath(const QString& name)
 {
-    // Qt falls back to a private folder of its own when XDG_RUNTIME_DIR is unset.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        return QString();
-    }
-    return QDir(folder).filePath(QStringLiteral(LUMATREL_CLIENT_INSTANCE_KEY) + name);
+    return UserRuntimeFolder::filePath(QStringLiteral(LUMATREL_CLIENT_INSTANCE_KEY) + name);
 }
 
 void ApplicationController::acceptConnections()

@@ -10,7 +10,8 @@ class QLocalServer;
 // of this class serves the command socket; the static senders are used by the short-lived
 // processes: a second instance asks for the window, the tray probe reports the system tray.
 //
-// The socket lives in the user's private runtime folder, so only this user's processes reach it.
+// The socket lives in the user's private runtime folder (UserRuntimeFolder), so only this user's
+// processes reach it.
 // Each connection carries one encrypted command frame; the server answers by closing it.
 class ApplicationController : public QObject
 {

@@ -86,6 +86,10 @@ int ProgramEntry::main(int argc, char** argv, const QString& serviceName)
     // Only now: the logger picks the day's file from folders that need the application object
     // and its name, and keeps that choice for the day.
     logSslSupport();
+    if (!guard.errorString().isEmpty()) {
+        LoggerManager::instance()->logDebug(QStringLiteral("CLIENT"),
+            QStringLiteral("Running without the single-instance guard: %1").arg(guard.errorString()));
+    }
     const int exitCode = application->run();
     application.reset();
     return exitCode;

@@ -1,42 +1,36 @@
 #pragma once
 
 #include <QObject>
-#include <QSharedMemory>
 #include <QString>
-#include <QSystemSemaphore>
 
 // Decides whether this process is the primary instance of the desktop program for its user: the
-// primary holds a small shared memory segment, and a system semaphore serialises the test, the
-// creation and the removal of that segment between processes. The keys carry the user id, so each
-// user of the machine has an instance of their own and one user's start never blocks another's.
+// primary holds an exclusive flock on a lock file in the user's runtime folder (UserRuntimeFolder).
+// Only the user can enter that folder, so no other user can take, hold or fake the lock; the kernel
+// releases it when the holder ends, however it ends; and taking it never waits.
 class RunGuard : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit RunGuard(const QString& key);
+    // `key` names the lock file ("<key>.lock").
+    explicit RunGuard(QString const& key);
     ~RunGuard() override;
 
-    // True when this process now holds the guard.
+    // True when this process now holds the guard, false at once when another holds it. When no
+    // lock file can be made at all (errorString says why), it is true as well: a program that
+    // cannot start is worse than a rare second instance.
     bool tryToRun();
-    // True when another process holds the guard.
+    // True when another holder has the guard. It probes with a shared lock for a moment, so a
+    // start at that very moment counts as second: the program itself decides with tryToRun alone.
     bool isAnotherRunning();
     // Gives the guard up; nothing happens when it is not held.
     void release();
 
-    // Lower-case hexadecimal SHA-1 of the UTF-8 bytes of key followed by salt.
-    static QString generateKeyHash(const QString& key, const QString& salt);
-    // The key that the guard derives its keys from: the given key and the user id.
-    static QString userKey(const QString& key);
-
-    QString getMemLockKey() const { return memLockKey; }
-    QString getSharedmemKey() const { return sharedmemKey; }
+    // Why the last tryToRun could not use the lock; empty when it could.
+    QString errorString() const;
 
 private:
-    const QString key;
-    const QString memLockKey;
-    const QString sharedmemKey;
-
-    QSharedMemory sharedMem;
-    QSystemSemaphore memLock;
+    QString const m_lockFilePath;
+    int m_descriptor = -1;
+    QString m_error;
 };

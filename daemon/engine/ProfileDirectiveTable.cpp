@@ -409,8 +409,14 @@ std::map<std::string, DirectiveRule> const& table()
         { "tcp-queue-limit", pass(numbers(1, 1), "TCP output queue length") },
         { "max-packet-size", pass(numbers(1, 1), "largest packet on the link") },
         { "passtos", pass(none(), "copies the TOS field") },
-        { "mark", pass(numbers(1, 1), "marks the link's packets for routing") },
-        { "bind-dev", pass(countOf(1, 1, isInterfaceName), "sends the link through one device (VRF)") },
+        { "mark",
+            drop(numbers(1, 1),
+                "SO_MARK on the link steers policy routing and firewall rules and needs CAP_NET_ADMIN, which the "
+                "sending user may lack; no provider profile at hand uses it") },
+        { "bind-dev",
+            drop(countOf(1, 1, isInterfaceName),
+                "sends the link through a device (VRF) of the profile's choosing, around the machine's own "
+                "routing; no provider profile at hand uses it") },
         { "shaper", pass(numbers(1, 1), "caps the link's bandwidth") },
         { "bcast-buffers", pass(numbers(1, 1), "buffer count") },
         // Device and routes

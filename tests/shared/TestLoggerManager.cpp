@@ -132,31 +132,70 @@ TEST_F(LoggerManagerTest, ControlCharactersAreEscapedAndOutsideValuesCut)
     EXPECT_EQ(lines.at(3), QStringLiteral("12:34:56 [DAEMON] a\\n... (cut, 3 characters in all)"));
 }
 
-// The service's logs name its users' connections: only root may read them.
-TEST_F(LoggerManagerTest, PrivateFilesAreCreatedForTheOwnerOnly)
+mode_t modeOf(const QString& path)
 {
-    const QString older = logPath(QStringLiteral("lumatreld.2024-03-01.log"));
-    for (const bool existing : { false, true }) {
-        SCOPED_TRACE(existing ? "an older file" : "a new folder and file");
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : 0;
+}
+
+// Logs name servers, addresses and connect times: only their owner may read them. Both programs
+// create the folder 0700 and the files 0600, and bring a file of an earlier run to 0600; the
+// service also brings its own folder back to 0700 when it finds it wider.
+TEST_F(LoggerManagerTest, LogsAreForTheOwnerOnly)
+{
+    const struct
+    {
+        const char* title;
+        bool service;
+        mode_t existingFolderMode; // 0: no folder yet
+        mode_t folderMode;
+    } rows[] = {
+        { "desktop program, new folder", false, 0, 0700 },
+        { "desktop program, wider folder", false, 0755, 0755 },
+        { "service, new folder", true, 0, 0700 },
+        { "service, wider folder", true, 0755, 0700 },
+        { "service, folder writable by its group", true, 0770, 0700 },
+    };
+    // Today's file, made by the logger or left by an earlier run of the day.
+    const QString todaysFile = logPath(QStringLiteral("lumatreld.2024-03-01.log"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title);
         QDir(logFolder).removeRecursively();
-        if (existing) {
-            makeFile(older, QDate(2024, 3, 1));
-            ASSERT_TRUE(QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        if (row.existingFolderMode != 0) {
+            makeFile(todaysFile, QDate(2024, 3, 1));
+            ASSERT_EQ(::chmod(QFile::encodeName(todaysFile).constData(), 0644), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(logFolder).constData(), row.existingFolderMode), 0);
         }
-        LoggerManager::privateFiles = true;
+        LoggerManager::tightensOwnFolder = row.service;
         {
             LoggerManager logger;
             logger.logDebug(QStringLiteral("DAEMON"), QStringLiteral("x"));
-            QFile::remove(older);
+            EXPECT_EQ(modeOf(todaysFile), 0600u);
+            // Removed during the day (a logout): the next line makes it again, as private.
+            QFile::remove(todaysFile);
             logger.logDebug(QStringLiteral("DAEMON"), QStringLiteral("recreated"));
         }
-        LoggerManager::privateFiles = false;
-        struct stat status = {};
-        ASSERT_EQ(::stat(QFile::encodeName(logFolder).constData(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, existing ? 0755u : 0700u);
-        ASSERT_EQ(::stat(QFile::encodeName(older).constData(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        LoggerManager::tightensOwnFolder = false;
+        EXPECT_EQ(modeOf(logFolder), row.folderMode);
+        EXPECT_EQ(modeOf(todaysFile), 0600u);
     }
+}
+
+// Only the first folder is the product's own: a later one, such as the program's directory, is
+// shared with other files and keeps its modes.
+TEST_F(LoggerManagerTest, TheServiceLeavesOtherFoldersAsFound)
+{
+    const QString programFolder = temporary.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(programFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(programFolder).constData(), 0755), 0);
+    LoggerManager::setFolderOverride({ temporary.filePath(QStringLiteral("missing/Lumatrel")), programFolder });
+    LoggerManager::tightensOwnFolder = true;
+    {
+        LoggerManager logger;
+    }
+    LoggerManager::tightensOwnFolder = false;
+    EXPECT_EQ(modeOf(programFolder), 0755u);
+    EXPECT_EQ(modeOf(QDir(programFolder).filePath(QStringLiteral("lumatreld.2024-03-01.log"))), 0600u);
 }
 
 TEST_F(LoggerManagerTest, ExtendsAnExistingFile)

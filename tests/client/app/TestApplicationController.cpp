@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ProcessSupport;
@@ -53,6 +54,36 @@ TEST_F(ApplicationControllerTest, ServesInThePrivateRuntimeFolder)
     EXPECT_EQ(socket.permissions()
             & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
         QFileDevice::Permissions());
+}
+
+// Without a runtime folder the socket goes to a private folder in the application data, never to
+// Qt's stand-in under the temporary folder, which follows TMPDIR and whose name another user can
+// take first. A folder found wider is brought back to 0700.
+TEST_F(ApplicationControllerTest, WithoutARuntimeFolderServesInAPrivateDataFolder)
+{
+    struct RuntimeFolderUnset
+    {
+        RuntimeFolderUnset() { qunsetenv("XDG_RUNTIME_DIR"); }
+        ~RuntimeFolderUnset() { qputenv("XDG_RUNTIME_DIR", saved); }
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    };
+    const QString folder = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Lumatrel/runtime"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther));
+    const RuntimeFolderUnset unset;
+
+    ApplicationController controller(name);
+    QSignalSpy show(&controller, &ApplicationController::showWindowReceived);
+    EXPECT_EQ(
+        ApplicationController::serverPath(name), QDir(folder).filePath(QStringLiteral("com.lumatrel.lumatrel") + name));
+    EXPECT_TRUE(controller.isListening());
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_TRUE(ApplicationController::fireShowWindow(name));
+    EXPECT_EQ(show.count(), 1);
 }
 
 TEST_F(ApplicationControllerTest, EachCommandWordRaisesItsSignal)

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ProcessSupport;
@@ -262,6 +263,12 @@ TEST_F(PrimaryInstanceTest, SecondStartRaisesTheRunningInstanceAndAKilledOneIsRe
     auto first = startInstance();
     ASSERT_TRUE(waitFor([&] { return countLines(listening) == 1; }, 90000)) << first->readAll().constData();
     EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+    // The log names servers and addresses: for the user alone.
+    for (const QString& file : filesBelow(logs.path())) {
+        struct stat status = {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << file.toStdString();
+    }
 
     EXPECT_EQ(run(program, {}, environment).exitCode, 0);
     EXPECT_TRUE(waitFor([&] { return countLines(raised) == 1; }));

@@ -390,6 +390,8 @@ TEST_P(EngineEndToEndRefusals, connectsWithEveryPassedAndDroppedOption)
     EXPECT_TRUE(connected) << log;
     EXPECT_NE(log.find("Profile option dropped: gremlin\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Profile option dropped: future-option\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Profile option dropped: mark\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Profile option dropped: bind-dev\n"), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, EngineEndToEndRefusals, ::testing::Values("udp"));

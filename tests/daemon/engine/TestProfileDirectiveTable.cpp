@@ -242,6 +242,26 @@ TEST(ProfileDirectiveTable, everyDroppedOptionIsLeftOutAndNamed)
     EXPECT_GT(dropped, 50);
 }
 
+// Any local user may send a profile, and the program runs as root: a profile must not mark the
+// link's packets (SO_MARK needs CAP_NET_ADMIN, and marks steer policy routing and firewall rules)
+// or tie the link to a device of its choosing. Both are left out and named, in every form.
+TEST(ProfileDirectiveTable, optionsAnOrdinaryUserCouldNotUseAreDroppedByName)
+{
+    struct Row
+    {
+        std::string lines;
+        std::string dropped;
+    };
+    for (Row const& row : { Row { "mark 42\n", "mark" }, Row { "bind-dev eth0\n", "bind-dev" },
+             Row { "setenv opt mark 1\n", "mark" }, Row { "setenv opt bind-dev vrf-blue\n", "bind-dev" } }) {
+        SCOPED_TRACE(row.lines);
+        ValidatedProfile const result = ProfileValidator::validate(base + row.lines, false);
+        ASSERT_TRUE(result.valid) << result.offendingDirective;
+        EXPECT_EQ(result.droppedDirectives, std::vector<std::string> { row.dropped });
+        EXPECT_EQ(result.profile, "client\ndev \"tun\"\nremote \"vpn.example.test\" \"1194\"\n");
+    }
+}
+
 TEST(ProfileDirectiveTable, everyRefusedOptionRefusesTheProfileByItsName)
 {
     int refused = 0;

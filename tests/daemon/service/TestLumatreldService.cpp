@@ -87,6 +87,36 @@ TEST(LumatreldProgramTest, ExitsWithOneWhenItCannotListen)
     EXPECT_TRUE(output.contains(QStringLiteral("Cannot listen on the service socket"))) << qPrintable(output);
 }
 
+// The service's logs name its users' servers and addresses. A log folder that something else made
+// first with wider modes (a desktop program run as root) is brought back to 0700, and the files are
+// 0600. Here /var/log and /run are empty and private, in a mount namespace of the test's own.
+TEST(LumatreldProgramTest, BringsAWiderLogFolderBackToTheOwnerOnly)
+{
+    if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/bin/unshare"))) {
+        GTEST_SKIP() << "needs root for a private mount namespace";
+    }
+    QProcess service;
+    service.setProcessChannelMode(QProcess::MergedChannels);
+    service.start(QStringLiteral("/usr/bin/unshare"),
+        { QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral("set -e; mount -t tmpfs lumatrel-test-logs /var/log; mount -t tmpfs lumatrel-test-run /run;"
+                           " mkdir -m 0755 /var/log/Lumatrel; \"$0\" --socket-suffix=-log-modes-%1 >/dev/null &"
+                           " service=$!; tries=0;"
+                           " until ls /var/log/Lumatrel/lumatreld.*.log >/dev/null 2>&1 || [ $tries -ge 300 ];"
+                           " do tries=$((tries + 1)); sleep 0.1; done;"
+                           " stat -c '%a %n' /var/log/Lumatrel /var/log/Lumatrel/*; kill -TERM $service;"
+                           " wait $service")
+                .arg(::getpid()),
+            QStringLiteral(LUMATRELD_PROGRAM) });
+    ASSERT_TRUE(service.waitForFinished(60000));
+    QStringList const modes = QString::fromUtf8(service.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(service.exitCode(), 0) << qPrintable(modes.join(QLatin1Char('\n')));
+    ASSERT_EQ(modes.size(), 2) << qPrintable(modes.join(QLatin1Char('\n')));
+    EXPECT_EQ(modes.at(0).toStdString(), "700 /var/log/Lumatrel");
+    EXPECT_TRUE(modes.at(1).startsWith(QStringLiteral("600 /var/log/Lumatrel/lumatreld."))) << qPrintable(modes.at(1));
+}
+
 class LumatreldServiceTest : public LumatreldTestFixture
 {
 protected:

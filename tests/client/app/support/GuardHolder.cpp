@@ -1,7 +1,9 @@
 // Stands in for another process of the desktop program in the tests of the guard and the command
 // channel: takes the guard under the given key and prints "primary" or "second". A primary stays
-// until its standard input closes; with "--serve" it also serves the command socket and prints
-// every command it gets, one per line.
+// until its standard input closes. With "--serve" a primary also serves the command socket and
+// prints every command it gets, one per line, and a second one sends "show_window" as the program
+// does. With "--start-child" a primary starts a long-lived program, as the updater is, and prints
+// "child <pid>".
 #include "ApplicationController.h"
 #include "Crypto.h"
 #include "LoggerManager.h"
@@ -9,41 +11,64 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <cstdio>
 #include <unistd.h>
 
+namespace {
+
+void printLine(QString const& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    QStringList const arguments = application.arguments();
     if (arguments.size() < 2) {
         return 2;
     }
     LoggerManager::fileName = QStringLiteral("guard-holder");
     LoggerManager::setFolderOverride(QDir::tempPath());
     Crypto::initialize();
+    bool const serve = arguments.contains(QStringLiteral("--serve"));
 
     RunGuard guard(arguments.at(1));
     if (!guard.tryToRun()) {
-        std::printf("second\n");
+        if (serve) {
+            ApplicationController::fireShowWindow(QString());
+        }
+        printLine(QStringLiteral("second"));
         return 0;
     }
     ApplicationController* controller = nullptr;
-    if (arguments.contains(QStringLiteral("--serve"))) {
+    if (serve) {
         controller = new ApplicationController(QString(), &application);
-        auto print = [](const char* word) {
-            std::printf("%s\n", word);
-            std::fflush(stdout);
-        };
-        QObject::connect(controller, &ApplicationController::showWindowReceived, [print] { print("show_window"); });
+        QObject::connect(
+            controller, &ApplicationController::showWindowReceived, [] { printLine(QStringLiteral("show_window")); });
         QObject::connect(controller, &ApplicationController::systemTrayIconAvailableReceived,
-            [print] { print("system_tray_icon_available"); });
+            [] { printLine(QStringLiteral("system_tray_icon_available")); });
         QObject::connect(controller, &ApplicationController::systemTrayIconUnavailableReceived,
-            [print] { print("system_tray_icon_unavailable"); });
+            [] { printLine(QStringLiteral("system_tray_icon_unavailable")); });
     }
-    std::printf(controller && !controller->isListening() ? "primary, not listening\n" : "primary\n");
-    std::fflush(stdout);
+    if (arguments.contains(QStringLiteral("--start-child"))) {
+        // Its output goes elsewhere, so the test's pipe closes with this process.
+        QProcess process;
+        process.setProgram(QStringLiteral("sleep"));
+        process.setArguments({ QStringLiteral("600") });
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        qint64 child = 0;
+        process.startDetached(&child);
+        printLine(QStringLiteral("child %1").arg(child));
+    }
+    printLine(controller && !controller->isListening() ? QStringLiteral("primary, not listening")
+                                                       : QStringLiteral("primary"));
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {

@@ -1,0 +1,78 @@
+#include "UserRuntimeFolder.h"
+
+#include "LumatrelBuildSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Makes each missing folder of the path 0700, as the data folders of a fresh account are meant to
+// be; folders that exist keep their modes.
+bool makePrivatePath(QString const& folder)
+{
+    QString path;
+    for (QString const& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (!QFileInfo::exists(path) && ::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The folder must be a real folder of this user, not a link; one found wider is brought back to
+// 0700, since only this program puts anything into it.
+bool isPrivateFolder(QString const& folder)
+{
+    int const descriptor
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat status = {};
+    bool const isOwn = ::fstat(descriptor, &status) == 0 && status.st_uid == ::geteuid();
+    bool const isPrivate = isOwn && ((status.st_mode & 077) == 0 || ::fchmod(descriptor, 0700) == 0);
+    ::close(descriptor);
+    return isPrivate;
+}
+
+QString privateDataFolder()
+{
+    QString const data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) {
+        return QString();
+    }
+    QString const folder
+        = QDir(data).filePath(QStringLiteral(LUMATREL_PRODUCT_NAME "/" LUMATREL_CLIENT_PRIVATE_RUNTIME_FOLDER));
+    if (!makePrivatePath(QDir::cleanPath(QDir(folder).absolutePath())) || !isPrivateFolder(folder)) {
+        return QString();
+    }
+    return folder;
+}
+
+} // namespace
+
+QString UserRuntimeFolder::path()
+{
+    // Qt accepts XDG_RUNTIME_DIR only when it belongs to this user and is 0700.
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QString const runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty()) {
+            return runtime;
+        }
+    }
+    return privateDataFolder();
+}
+
+QString UserRuntimeFolder::filePath(QString const& name)
+{
+    QString const folder = path();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+}
