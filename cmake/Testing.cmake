@@ -11,6 +11,8 @@ function(lumatrel_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} lumatrel_test_main GTest::gmock GTest::gtest Qt5::Test Qt5::Core)
   add_test(NAME ${name} COMMAND ${name})
+  # Data files beside a test are found from its folder: __FILE__ is relative under a compiler cache.
+  target_compile_definitions(${name} PRIVATE LUMATREL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
   # Labels: "root" for the tests that take the network namespaces (they skip when not root),
   # "unit" for the rest unless a label is given ("ctest -L unit" is the fast loop).

@@ -1,8 +1,6 @@
 #include "ConfigurationsListResponse.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -17,7 +15,7 @@ QVariant reply(QByteArray const& json)
 
 QVariant fixture()
 {
-    QFile file(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("data/configurations.json")));
+    QFile file(QStringLiteral(LUMATREL_TEST_SOURCE_DIR "/data/configurations.json"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return reply(file.readAll());
 }

@@ -5,9 +5,7 @@
 #include "SampleRecords.h"
 #include "StoreFixture.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 using namespace SampleRecords;
 
@@ -15,7 +13,7 @@ namespace {
 
 QString goldenFile()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("data/settings-golden.conf"));
+    return QStringLiteral(LUMATREL_TEST_SOURCE_DIR "/data/settings-golden.conf");
 }
 
 class SettingsManagerGoldenTest : public StoreFixture
