@@ -150,6 +150,14 @@ void BaseAccountRequest::onRequestSucceed(QVariantMap const& map)
         return;
     }
 
+    // A check whose reply arrives after a sign-out or a change of account is no verdict on whoever is
+    // signed in now: it neither stores nor signs anyone out, whether it accepts or refuses.
+    if (url == BackendUrls::api(QStringLiteral("/account")) && !isStillSignedInAs(*requested)) {
+        QString const error = tr("Cannot validate the account");
+        postponeEmit([this, error] { emit networkError(error); });
+        return;
+    }
+
     // 1. A refusal names its reasons in "errors".
     QVariant const errors = map.value(QStringLiteral("errors"));
     if (errors.userType() == QMetaType::QVariantList && !errors.toList().isEmpty()) {
@@ -212,13 +220,6 @@ void BaseAccountRequest::onRequestSucceed(QVariantMap const& map)
     if (!rebuilt) {
         QString const error = tr("Cannot validate the account");
         postponeEmit([this, error] { emit accountInvalid(error); });
-        return;
-    }
-
-    // A check whose reply arrives after a sign-out or a change of account must not sign anyone in.
-    if (url == BackendUrls::api(QStringLiteral("/account")) && !isStillSignedInAs(*requested)) {
-        QString const error = tr("Cannot validate the account");
-        postponeEmit([this, error] { emit networkError(error); });
         return;
     }
 

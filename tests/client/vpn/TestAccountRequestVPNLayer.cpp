@@ -68,6 +68,7 @@ TEST_F(AccountRequestLayerTest, ARejectedAccountEndsTheConnectWithoutACancel)
     QSignalSpy invalid(layer, &AccountRequestVPNLayer::accountIsInvalid);
     QStringList order;
     QObject::connect(layer, &AccountRequestVPNLayer::accountIsInvalid, &owner, [&] { order = trace->lines; });
+    settings->storeAccountModel(onlineAccount());
     script({ refusal("The account is blocked") });
 
     layer->connectToVPN(onlineAccount(), configuration());
@@ -78,7 +79,8 @@ TEST_F(AccountRequestLayerTest, ARejectedAccountEndsTheConnectWithoutACancel)
     QTest::qWait(100);
     EXPECT_EQ(trace->take(), order);
     EXPECT_EQ(bottom->calls, QStringList({ "disconnect" }));
-    EXPECT_FALSE(settings->fetchAccountModel());
+    // The refusal stores nothing; signing out is the client core's answer to the notice.
+    EXPECT_EQ(settings->fetchAccountModel(), onlineAccount());
 }
 
 TEST_F(AccountRequestLayerTest, ANetworkErrorEndsWhereTheLayersBelowAre)
