@@ -24,6 +24,7 @@ TestCase {
     Component { id: splashComponent; Splash.View {} }
     Component { id: loginComponent; Login.View { width: 360; height: 640 } }
     Component { id: startupComponent; Startup.View { width: 360; height: 640 } }
+    Component { id: bannerComponent; Application.ErrorBanner { width: 360; parentHeight: 640 } }
 
     function sceneX(item) { return item.mapToItem(null, 0, 0).x; }
 
@@ -130,5 +131,24 @@ TestCase {
             compare(view.height - (apple.y + apple.height), data.appleFromBottom, "the Apple button from the bottom edge");
         }
         view.deactivate();
+    }
+
+    // The banner stays fully shown 3000 ms: its hide timer starts once it has slid in, and a second
+    // error while it is shown keeps it up 3000 ms from then.
+    function test_error_banner_is_timed_from_the_end_of_its_slide() {
+        const banner = createTemporaryObject(bannerComponent, this);
+        const timer = findChild(banner, "errorHideTimer");
+        banner.show("First");
+        verify(!timer.running, "no hide timer while sliding in");
+        tryVerify(() => timer.running, 2000, "the hide timer starts at the end of the slide");
+        compare(banner.opacity, 1);
+        compare(banner.y, 640 - banner.height);
+
+        wait(1000);
+        const secondAt = Date.now();
+        banner.show("Second");
+        compare(banner.text, "Second");
+        tryVerify(() => banner.state === "hidden", 6000, "hidden in the end");
+        verify(Date.now() - secondAt >= 2900, "hidden " + (Date.now() - secondAt) + " ms after the second error");
     }
 }
