@@ -4,11 +4,11 @@
 #include "AccountOpenVPNCredentialsResponse.h"
 #include "BackendUrls.h"
 #include "ReplyDate.h"
+#include "ReplyErrors.h"
 #include "SettingsManager.h"
 #include "VPNStatisticsEntryModel.h"
 #include "VPNStatisticsModel.h"
 
-#include <QStringList>
 #include <QVariantList>
 #include <cmath>
 #include <cstdint>
@@ -150,18 +150,20 @@ void BaseAccountRequest::onRequestSucceed(QVariantMap const& map)
         return;
     }
 
-    // 1. A refusal names its reasons in "errors".
-    QVariant const errors = map.value(QStringLiteral("errors"));
-    if (errors.userType() == QMetaType::QVariantList && !errors.toList().isEmpty()) {
-        QStringList messages;
-        for (auto const& entry : errors.toList()) {
-            QString const message = entry.toMap().value(QStringLiteral("message")).toString();
-            if (!message.isEmpty()) {
-                messages << message;
-            }
-        }
-        QString const error
-            = messages.isEmpty() ? tr("Cannot parse server response") : messages.join(QLatin1Char('\n'));
+    // A check whose reply arrives after a sign-out or a change of account is no verdict on whoever is
+    // signed in now: it neither stores nor signs anyone out, whether it accepts or refuses.
+    if (url == BackendUrls::api(QStringLiteral("/account")) && !isStillSignedInAs(*requested)) {
+        QString const error = tr("Cannot validate the account");
+        postponeEmit([this, error] { emit networkError(error); });
+        return;
+    }
+
+    // 1. A refusal names its reasons in "errors". Any entry refuses, and every message is shown, as
+    // for the password recovery; the update request counts only complete, distinct entries
+    // (BaseErrorResponse), the connect request only the first titled refusal with complete buttons.
+    QVariantList const errors = ReplyErrors::entries(map);
+    if (!errors.isEmpty()) {
+        QString const error = ReplyErrors::messages(errors, tr("Cannot parse server response"));
         postponeEmit([this, error] { emit accountInvalid(error); });
         return;
     }
@@ -212,13 +214,6 @@ void BaseAccountRequest::onRequestSucceed(QVariantMap const& map)
     if (!rebuilt) {
         QString const error = tr("Cannot validate the account");
         postponeEmit([this, error] { emit accountInvalid(error); });
-        return;
-    }
-
-    // A check whose reply arrives after a sign-out or a change of account must not sign anyone in.
-    if (url == BackendUrls::api(QStringLiteral("/account")) && !isStillSignedInAs(*requested)) {
-        QString const error = tr("Cannot validate the account");
-        postponeEmit([this, error] { emit networkError(error); });
         return;
     }
 

@@ -1,5 +1,7 @@
 #include "BaseErrorResponse.h"
 
+#include "ReplyErrors.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 #include <algorithm>
@@ -13,12 +15,10 @@ BaseErrorResponse::BaseErrorResponse(std::string error, std::string message)
 
 std::vector<BaseErrorResponse> BaseErrorResponse::parse(QVariant const& reply)
 {
+    // Unlike the account, recovery and connect requests, an entry counts only with both texts, and
+    // only once; a list without such an entry is no refusal.
     std::vector<BaseErrorResponse> result;
-    QVariant const errors = reply.toMap().value(QStringLiteral("errors"));
-    if (errors.userType() != QMetaType::QVariantList) {
-        return result;
-    }
-    for (auto const& item : errors.toList()) {
+    for (auto const& item : ReplyErrors::entries(reply.toMap())) {
         QVariantMap const entry = item.toMap();
         BaseErrorResponse response(entry.value(QStringLiteral("error")).toString().toStdString(),
             entry.value(QStringLiteral("message")).toString().toStdString());

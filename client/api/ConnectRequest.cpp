@@ -2,6 +2,7 @@
 
 #include "BackendUrls.h"
 #include "ConnectResponseError.h"
+#include "ReplyErrors.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -67,8 +68,9 @@ void ConnectRequest::execute()
 
 void ConnectRequest::onRequestSucceed(QVariantMap const& map)
 {
-    QVariant const errors = map.value(QStringLiteral("errors"));
-    QVariantList const list = errors.userType() == QMetaType::QVariantList ? errors.toList() : QVariantList();
+    // Unlike the other requests, an entry here is a titled refusal with buttons, and only the first
+    // complete one counts; a list without one is an unreadable reply, not a refusal.
+    QVariantList const list = ReplyErrors::entries(map);
     if (list.isEmpty()) {
         requestSucceed();
         return;

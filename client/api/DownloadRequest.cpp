@@ -82,7 +82,9 @@ void DownloadRequest::requestSucceed(int httpStatus, QByteArray data)
 void DownloadRequest::requestFailed(int httpStatus, QString error, bool)
 {
     releaseOperation();
-    log(QStringLiteral("Request '%1' failed: %2 (HTTP status: %3)").arg(url.toString(), error).arg(httpStatus));
+    // One .arg() for all: the address and the reason phrase may hold a "%2" of their own.
+    log(QStringLiteral("Request '%1' failed: %2 (HTTP status: %3)")
+            .arg(url.toString(), error, QString::number(httpStatus)));
     emit failed(error);
 }
 

@@ -96,7 +96,8 @@ void NetworkRequest::requestSucceed(int, QByteArray data)
 void NetworkRequest::requestFailed(int httpStatus, QString error, bool cancelled)
 {
     bool const retry = attemptCount < maximumAttempts && isRetriable(httpStatus, cancelled);
-    log(QStringLiteral("Request '%1' failed: %2 (HTTP status: %3)").arg(name, error).arg(httpStatus));
+    // One .arg() for all: the error carries the reason phrase, whose own "%1" must stay as it is.
+    log(QStringLiteral("Request '%1' failed: %2 (HTTP status: %3)").arg(name, error, QString::number(httpStatus)));
     if (retry) {
         int const delay = retryStep * attemptCount;
         log(QStringLiteral("Restart request '%1' in %2 seconds").arg(name).arg(delay / 1000));

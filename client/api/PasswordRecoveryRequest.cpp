@@ -1,8 +1,8 @@
 #include "PasswordRecoveryRequest.h"
 
 #include "BackendUrls.h"
+#include "ReplyErrors.h"
 
-#include <QStringList>
 #include <QVariantList>
 
 PasswordRecoveryRequest::PasswordRecoveryRequest(
@@ -20,16 +20,12 @@ void PasswordRecoveryRequest::execute()
 
 void PasswordRecoveryRequest::onRequestSucceed(QVariantMap const& map)
 {
-    QVariant const errors = map.value(QStringLiteral("errors"));
-    if (errors.userType() == QMetaType::QVariantList && !errors.toList().isEmpty()) {
-        QStringList messages;
-        for (auto const& entry : errors.toList()) {
-            QString const message = entry.toMap().value(QStringLiteral("message")).toString();
-            if (!message.isEmpty()) {
-                messages << message;
-            }
-        }
-        requestFailed(messages.isEmpty() ? tr("Cannot parse server response") : messages.join(QLatin1Char('\n')));
+    // Any entry refuses, and every message is shown, as for the account requests; the update request
+    // counts only complete, distinct entries (BaseErrorResponse), the connect request only the first
+    // titled refusal with complete buttons.
+    QVariantList const errors = ReplyErrors::entries(map);
+    if (!errors.isEmpty()) {
+        requestFailed(ReplyErrors::messages(errors, tr("Cannot parse server response")));
         return;
     }
     // Already on a later turn of the event loop: the reply came through it.

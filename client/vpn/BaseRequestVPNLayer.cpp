@@ -23,9 +23,12 @@ BaseRequestVPNLayer::BaseRequestVPNLayer(
     // This layer has a status of its own while it asks: the parent's changes pass through it.
     disconnect(parentLayer, &BaseVPNLayer::statusChanged, this, &BaseVPNLayer::statusChanged);
     connect(parentLayer, &BaseVPNLayer::statusChanged, this, &BaseRequestVPNLayer::onStatusChanged);
-    // After the base's relays of the same signals, so the error is reported before the request is dropped.
-    connect(parentLayer, &BaseVPNLayer::applicationError, this, &BaseRequestVPNLayer::onParentError);
-    connect(parentLayer, &BaseVPNLayer::vpnError, this, &BaseRequestVPNLayer::onParentError);
+    // An error from below is relayed by this layer itself, so a running check ends before anyone hears
+    // of the error: the client core's disconnect on it then goes below instead of cancelling here.
+    disconnect(parentLayer, &BaseVPNLayer::applicationError, this, &BaseVPNLayer::applicationError);
+    disconnect(parentLayer, &BaseVPNLayer::vpnError, this, &BaseVPNLayer::vpnError);
+    connect(parentLayer, &BaseVPNLayer::applicationError, this, &BaseRequestVPNLayer::onParentApplicationError);
+    connect(parentLayer, &BaseVPNLayer::vpnError, this, &BaseRequestVPNLayer::onParentVPNError);
 }
 
 BaseRequestVPNLayer::~BaseRequestVPNLayer() = default;
@@ -92,9 +95,26 @@ void BaseRequestVPNLayer::endWithError(QString const& error)
     followParentStatus();
 }
 
-void BaseRequestVPNLayer::onParentError()
+void BaseRequestVPNLayer::onParentApplicationError(QString error)
 {
+    relayParentError([this, &error] { emit applicationError(error); });
+}
+
+void BaseRequestVPNLayer::onParentVPNError(QString error, bool isAuth)
+{
+    relayParentError([this, &error, isAuth] { emit vpnError(error, isAuth); });
+}
+
+// An error below ends a running check like a failed request does: the text, then the status of the
+// layers below (Unknown while the service link is down). Without a check the status already follows.
+void BaseRequestVPNLayer::relayParentError(std::function<void()> const& relay)
+{
+    bool const checking = m_request != nullptr;
     finishValidation();
+    relay();
+    if (checking) {
+        followParentStatus();
+    }
 }
 
 void BaseRequestVPNLayer::finishValidation()

@@ -13,6 +13,7 @@ class SettingsManager;
 // request's answer decides whether the connect passes down. The layer has a status of its own while
 // the request runs, and the parent's changes pass through it. A disconnect during the request cancels
 // it here (Cancelling shortly after, then the layer's notice and Idle); the layers below never see it.
+// An error from below during the request ends it, and the status is then that of the layers below.
 class BaseRequestVPNLayer : public BaseVPNFilterLayer
 {
     Q_OBJECT
@@ -28,7 +29,8 @@ public:
 
 public slots:
     void onStatusChanged(BaseVPNLayer::Status status);
-    void onParentError();
+    void onParentApplicationError(QString error);
+    void onParentVPNError(QString error, bool isAuth);
 
 protected:
     // Starts the layer's request for this connect: Connecting, any pending request finished, then the
@@ -50,6 +52,7 @@ protected:
     void followParentStatus();
 
 private:
+    void relayParentError(std::function<void()> const& relay);
     void deleteCancelTimers();
 
     Status m_status = Unknown;

@@ -34,6 +34,9 @@ export class VPN {
         this.connectedTimes = new WatchList(true);
         this.connectedAddresses = new WatchList(true);
         this.lastStatus = delegate => delegate.onVPNAvailable(false);
+        // The last connecting, connected, disconnecting or disconnected call: an availability report
+        // during a session must not hide the connection from a screen opened after it.
+        this.lastConnection = null;
         const idle = localization.status.idle;
         this.lastNotification = delegate => delegate.onVPNNotification(true, idle);
 
@@ -41,10 +44,10 @@ export class VPN {
             const available = module.isVPNAvailable;
             this.announceStatus(delegate => delegate.onVPNAvailable(available));
         });
-        module.vpnConnecting.connect(name => this.announceStatus(delegate => delegate.onVPNConnecting(name)));
-        module.vpnConnected.connect(name => this.announceStatus(delegate => delegate.onVPNConnected(name)));
-        module.vpnDisconnecting.connect(name => this.announceStatus(delegate => delegate.onVPNDisconnecting(name)));
-        module.vpnDisconnected.connect(() => this.announceStatus(delegate => delegate.onVPNDisconnected()));
+        module.vpnConnecting.connect(name => this.announceConnection(delegate => delegate.onVPNConnecting(name)));
+        module.vpnConnected.connect(name => this.announceConnection(delegate => delegate.onVPNConnected(name)));
+        module.vpnDisconnecting.connect(name => this.announceConnection(delegate => delegate.onVPNDisconnecting(name)));
+        module.vpnDisconnected.connect(() => this.announceConnection(delegate => delegate.onVPNDisconnected()));
 
         module.vpnNotification.connect((important, notification) => {
             this.lastNotification = delegate => delegate.onVPNNotification(important, notification);
@@ -71,8 +74,15 @@ export class VPN {
         this.statuses.dispatch(call);
     }
 
+    announceConnection(call) {
+        this.lastConnection = call;
+        this.announceStatus(call);
+    }
+
     watchForStatuses(delegate) {
         this.statuses.add(delegate);
+        if (this.lastConnection && this.lastConnection !== this.lastStatus)
+            this.lastConnection(delegate);
         this.lastStatus(delegate);
     }
 

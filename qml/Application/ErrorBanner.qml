@@ -3,7 +3,7 @@ import QtGraphicalEffects 1.0
 import "../Base"
 import "../Widgets"
 
-// A transient error line at the bottom edge: slides in, stays 3000 ms after its last text.
+// A transient error line at the bottom edge: slides in, then stays 3000 ms after its last text.
 Item {
     id: banner
     property int parentHeight: 640
@@ -14,10 +14,13 @@ Item {
     opacity: 0
     visible: false
 
+    // The hide timer starts once the banner has slid in; a new text while it is shown restarts it.
     function show(error) {
         label.text = error;
-        hideTimer.restart();
-        state = "shown";
+        if (state === "shown")
+            hideTimer.restart();
+        else
+            state = "shown";
     }
 
     function hide() {
@@ -27,6 +30,7 @@ Item {
 
     Timer {
         id: hideTimer
+        objectName: "errorHideTimer"
         interval: banner.animationDuration * 10
         onTriggered: banner.hide()
     }
@@ -88,6 +92,7 @@ Item {
             SequentialAnimation {
                 PropertyAction { target: banner; property: "visible"; value: true }
                 NumberAnimation { properties: "y,opacity"; duration: banner.animationDuration; easing.type: Easing.Linear }
+                ScriptAction { script: hideTimer.restart() }
             }
         },
         Transition {

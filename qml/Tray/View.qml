@@ -9,9 +9,16 @@ SystemTrayIcon {
     property var presenter: new Module.TrayPresenter()
     property var window: null
     property var configuration: null
-    visible: true
-    iconSource: "qrc:/icons/ico-status-" + Qt.platform.os + "-red.png"
     tooltip: "Lumatrel"
+
+    // The icon first, then visible: the tray item would otherwise be shown without an icon. The icon
+    // is only applied once the item is complete, hence both here.
+    Component.onCompleted: {
+        iconSource = statusIcon("red");
+        visible = true;
+    }
+
+    function statusIcon(colour) { return "qrc:/icons/ico-status-" + Qt.platform.os + "-" + colour + ".png"; }
 
     function activate(parent) { presenter.activate(view, parent); }
     function deactivate() { presenter.deactivate(); }
@@ -23,7 +30,7 @@ SystemTrayIcon {
         if (!oldState || oldState.showConnectAction !== newState.showConnectAction
                 || oldState.showDisconnectAction !== newState.showDisconnectAction) {
             const colour = newState.showDisconnectAction && !newState.showConnectAction ? "green" : "red";
-            view.iconSource = "qrc:/icons/ico-status-" + Qt.platform.os + "-" + colour + ".png";
+            view.iconSource = statusIcon(colour);
         }
         view.configuration = newState.configuration;
         view.tooltip = newState.statusMessage || "Lumatrel";

@@ -5,6 +5,7 @@ import "../Base"
 // place. With hideAfterFade the item also leaves the layout once faded out.
 Item {
     id: fade
+    objectName: "fadeState"
     property Item target: parent
     property bool hideAfterFade: false
 
@@ -24,7 +25,9 @@ Item {
             to: "invisible"
             SequentialAnimation {
                 NumberAnimation { target: fade.target; property: "opacity"; duration: Theme.animationDuration }
-                PropertyAction { target: fade.target; property: "visible"; value: !fade.hideAfterFade }
+                // Only a button that leaves the layout is changed here: one that keeps its place stays
+                // as it is, and one the screen switched off stays out of the layout.
+                ScriptAction { script: if (fade.hideAfterFade) fade.target.visible = false; }
             }
         }
     ]

@@ -2,6 +2,7 @@ import QtQuick 2.11
 import QtTest 1.2
 import "../../qml/Home" as Home
 import "../../qml/Home/Presenter.mjs" as HomeModule
+import "../../qml/API/VPN.mjs" as VPNApi
 import "FakeWrappers.mjs" as Fakes
 
 TestCase {
@@ -12,6 +13,7 @@ TestCase {
     when: windowShown
 
     Component { id: homeComponent; Home.View {} }
+    Component { id: fakesComponent; FakeModules {} }
 
     function tags(count) {
         const configuration = { uid: "u", name: "Many tags", country: "de", is_paid: false, tags_count: count };
@@ -78,5 +80,35 @@ TestCase {
         const home = open(Object.assign(tags(0), { name: "<b>bold</b><img src=\"http://127.0.0.1:9/x.png\">" }));
         compare(findChild(home, "cardName").textFormat, Text.PlainText);
         compare(findChild(home, "statusText").textFormat, Text.PlainText);
+    }
+
+    function test_a_new_screen_over_a_live_connection_data() {
+        return [
+            { tag: "connecting", announce: vpn => vpn.vpnConnecting("Germany"), status: HomeModule.StatusConnecting, text: "Connecting to Germany" },
+            { tag: "connected", announce: vpn => vpn.vpnConnected("Germany"), status: HomeModule.StatusConnected, text: "Connected to Germany" },
+            { tag: "disconnecting", announce: vpn => vpn.vpnDisconnecting("Germany"), status: HomeModule.StatusDisconnecting, text: "Disconnecting from Germany" }
+        ];
+    }
+
+    // The VPN module reports availability when the configuration list changes during a session; a home
+    // screen opened after that still shows the connection.
+    function test_a_new_screen_over_a_live_connection(data) {
+        const fakes = createTemporaryObject(fakesComponent, this);
+        const log = [];
+        const modules = Fakes.fakeModules(log, { configurations: {} });
+        modules.vpn = new VPNApi.VPN(fakes.vpn, Fakes.localization);
+        data.announce(fakes.vpn);
+        fakes.vpn.isVPNConnected = true;
+        fakes.vpn.isVPNAvailable = true;
+
+        const home = createTemporaryObject(homeComponent, this);
+        home.activate(Fakes.fakeParent(log, modules));
+        home.presenter.onSelectedConfigurationChanged(tags(0));
+        compare(home.presenter.state.status, data.status);
+        compare(findChild(home, "statusText").text, data.text);
+        compare(findChild(home, "connectButton").checked, true);
+        compare(findChild(home, "configurationCard").enabled, false);
+        home.presenter.actionClicked();
+        compare(fakes.calls, ["VPN.disconnectFromVPN()"]);
     }
 }

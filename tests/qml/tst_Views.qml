@@ -2,6 +2,8 @@ import QtQuick 2.11
 import QtTest 1.2
 import "../../qml/Application" as Application
 import "../../qml/Splash" as Splash
+import "../../qml/Login" as Login
+import "../../qml/Startup" as Startup
 import "FakeWrappers.mjs" as Fakes
 
 TestCase {
@@ -20,6 +22,9 @@ TestCase {
         Application.AlertOverlay { id: mirrored; anchors.fill: parent }
     } }
     Component { id: splashComponent; Splash.View {} }
+    Component { id: loginComponent; Login.View { width: 360; height: 640 } }
+    Component { id: startupComponent; Startup.View { width: 360; height: 640 } }
+    Component { id: bannerComponent; Application.ErrorBanner { width: 360; parentHeight: 640 } }
 
     function sceneX(item) { return item.mapToItem(null, 0, 0).x; }
 
@@ -81,5 +86,69 @@ TestCase {
         splash.presenter.onProviderRegistrationFailed("offline");
         verify(repeatTimer.running);
         splash.deactivate();
+    }
+
+    function fading(button) {
+        const fade = findChild(button, "fadeState");
+        return fade.transitions[0].running || fade.transitions[1].running;
+    }
+
+    function test_switched_off_buttons_stay_out_of_the_layout_data() {
+        return [
+            { tag: "sign-in without Google", component: loginComponent,
+              features: { isOnlineAccount: true, isAppleAccountAvailable: true, isGoogleAccountAvailable: false },
+              shown: { forgotPasswordButton: true, appleButton: true, googleButton: false }, appleFromBottom: 16 },
+            { tag: "sign-in without Apple", component: loginComponent,
+              features: { isOnlineAccount: true, isAppleAccountAvailable: false, isGoogleAccountAvailable: true },
+              shown: { forgotPasswordButton: true, appleButton: false, googleButton: true } },
+            { tag: "sign-in without FORGOT PASSWORD", component: loginComponent,
+              features: { isOnlineAccount: false, isAppleAccountAvailable: true, isGoogleAccountAvailable: true },
+              shown: { forgotPasswordButton: false, appleButton: true, googleButton: true }, appleFromBottom: 74 },
+            { tag: "start without LOGIN", component: startupComponent,
+              features: { isFreeAccount: true, isOnlineAccount: true },
+              shown: { loginButton: false, registerButton: true } },
+            { tag: "start without REGISTER", component: startupComponent,
+              features: { isFreeAccount: false, isOnlineAccount: false },
+              shown: { loginButton: true, registerButton: false } }
+        ];
+    }
+
+    // A button the build switches off never takes part in the layout, also once its fade has run.
+    function test_switched_off_buttons_stay_out_of_the_layout(data) {
+        const log = [];
+        const modules = Fakes.fakeModules(log, { features: data.features });
+        const view = createTemporaryObject(data.component, this);
+        view.activate(Fakes.fakeParent(log, modules));
+        const names = Object.keys(data.shown);
+        const buttons = names.map(name => findChild(view, name));
+        tryVerify(() => buttons.every(button => !fading(button)), 2000, "the fades have run");
+        for (let index = 0; index < names.length; ++index) {
+            compare(buttons[index].visible, data.shown[names[index]], names[index] + " visible");
+            compare(buttons[index].opacity, data.shown[names[index]] ? 1 : 0, names[index] + " opacity");
+        }
+        if (data.appleFromBottom !== undefined) {
+            const apple = findChild(view, "appleButton");
+            compare(view.height - (apple.y + apple.height), data.appleFromBottom, "the Apple button from the bottom edge");
+        }
+        view.deactivate();
+    }
+
+    // The banner stays fully shown 3000 ms: its hide timer starts once it has slid in, and a second
+    // error while it is shown keeps it up 3000 ms from then.
+    function test_error_banner_is_timed_from_the_end_of_its_slide() {
+        const banner = createTemporaryObject(bannerComponent, this);
+        const timer = findChild(banner, "errorHideTimer");
+        banner.show("First");
+        verify(!timer.running, "no hide timer while sliding in");
+        tryVerify(() => timer.running, 2000, "the hide timer starts at the end of the slide");
+        compare(banner.opacity, 1);
+        compare(banner.y, 640 - banner.height);
+
+        wait(1000);
+        const secondAt = Date.now();
+        banner.show("Second");
+        compare(banner.text, "Second");
+        tryVerify(() => banner.state === "hidden", 6000, "hidden in the end");
+        verify(Date.now() - secondAt >= 2900, "hidden " + (Date.now() - secondAt) + " ms after the second error");
     }
 }

@@ -127,7 +127,13 @@ TestCase {
         fakes.vpn.isVPNAvailable = true;
         const fresh = [];
         vpn.watchForStatuses(recorder(fresh));
-        compare(fresh, ["onVPNAvailable(true)"], "availability is read when the signal comes");
+        compare(fresh, ["onVPNConnected(Germany)", "onVPNAvailable(true)"],
+                "availability is read when the signal comes, and does not hide the connection it came in");
+
+        log.length = 0;
+        fakes.vpn.vpnDisconnected();
+        vpn.watchForStatuses(recorder(log, "after"));
+        compare(log, ["early:onVPNDisconnected()", "late:onVPNDisconnected()", "after:onVPNDisconnected()"]);
     }
 
     function test_vpn_connected_time_and_address_answer_at_once() {

@@ -28,7 +28,8 @@ Control channel (plain HTTP, JSON bodies):
                      {"status": 204}                                  no body at all
                      {"hold": 15}                                     wait 15 s, then hang up
                    and may add "delay": seconds before answering, "until_release": true to wait
-                   (at most 120 s) for POST /release before answering, and "headers": {...}.
+                   (at most 120 s) for POST /release before answering, "headers": {...}, and
+                   "reason": the status line's reason phrase.
     POST /release  lets every reply waiting for a release go.
     GET  /log      the request log: a JSON list, one entry per request, in arrival order:
                    {"time": epoch seconds, "host", "method", "path", "query", "headers": [[n, v]...],
@@ -317,10 +318,10 @@ def handler_for(state, host):
                 body, kind = reply["body"].encode(), "text/plain"
             else:
                 body, kind = None, None
-            self.answer(status, body, kind, reply.get("headers", {}))
+            self.answer(status, body, kind, reply.get("headers", {}), reply.get("reason"))
 
-        def answer(self, status, body, kind, headers=None):
-            self.send_response(status)
+        def answer(self, status, body, kind, headers=None, reason=None):
+            self.send_response(status, reason)
             self.send_header("Connection", "close")
             for name, value in (headers or {}).items():
                 self.send_header(name, value)

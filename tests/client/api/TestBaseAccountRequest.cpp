@@ -277,23 +277,34 @@ TEST_F(BaseAccountRequestTest, ALateAccountReplySignsNobodyBackIn)
         { "another account", emailAccount("other@lumatrel.test", "other") },
         { "another kind", appleAccount() },
     };
-    for (auto const& row : cases) {
-        store->storeAccountModel(emailAccount());
-        store->storeVPNStatisticsModel(std::nullopt);
-        ASSERT_TRUE(standin.script("api", "/account",
-            { QJsonObject { { "until_release", true }, { "status", 200 }, { "json", demoReply() } } }));
-        AccountRequest request(&manager, store, emailAccount(), nullptr);
-        QSignalSpy network(&request, &BaseAccountRequest::networkError);
-        QSignalSpy valid(&request, &BaseAccountRequest::accountValid);
-        request.execute();
-        ASSERT_TRUE(waitFor([&] { return standin.requests("/account").size() == 1; }));
-        store->storeAccountModel(row.storedMeanwhile);
-        ASSERT_TRUE(standin.release());
-        ASSERT_TRUE(waitFor([&] { return network.count() + valid.count() > 0; }));
-        EXPECT_EQ(network.count(), 1) << row.name;
-        EXPECT_EQ(store->fetchAccountModel(), row.storedMeanwhile) << row.name;
-        EXPECT_FALSE(store->fetchVPNStatisticsModel()) << row.name;
-        ASSERT_TRUE(standin.reset());
+    // A late refusal is no verdict on whoever is signed in now: it must not sign them out.
+    QList<QPair<char const*, QJsonObject>> const replies {
+        { "accepted", demoReply() },
+        { "refused", QJsonObject { { "errors", QJsonArray { QJsonObject { { "message", "Account blocked" } } } } } },
+        { "another user's", demoReply({ { "emailaddress", "other@lumatrel.test" } }) },
+    };
+    for (auto const& reply : replies) {
+        for (auto const& row : cases) {
+            store->storeAccountModel(emailAccount());
+            store->storeVPNStatisticsModel(std::nullopt);
+            ASSERT_TRUE(standin.script("api", "/account",
+                { QJsonObject { { "until_release", true }, { "status", 200 }, { "json", reply.second } } }));
+            AccountRequest request(&manager, store, emailAccount(), nullptr);
+            QSignalSpy network(&request, &BaseAccountRequest::networkError);
+            QSignalSpy valid(&request, &BaseAccountRequest::accountValid);
+            QSignalSpy invalid(&request, &BaseAccountRequest::accountInvalid);
+            request.execute();
+            ASSERT_TRUE(waitFor([&] { return standin.requests("/account").size() == 1; }));
+            store->storeAccountModel(row.storedMeanwhile);
+            ASSERT_TRUE(standin.release());
+            ASSERT_TRUE(waitFor([&] { return network.count() + valid.count() + invalid.count() > 0; }));
+            EXPECT_EQ(invalid.count(), 0) << reply.first << ", " << row.name;
+            ASSERT_EQ(network.count(), 1) << reply.first << ", " << row.name;
+            EXPECT_EQ(network.value(0).value(0).toString(), "Cannot validate the account");
+            EXPECT_EQ(store->fetchAccountModel(), row.storedMeanwhile) << reply.first << ", " << row.name;
+            EXPECT_FALSE(store->fetchVPNStatisticsModel()) << reply.first << ", " << row.name;
+            ASSERT_TRUE(standin.reset());
+        }
     }
 
     // Still signed in as the same user, in another letter case: the check stores its reply.

@@ -112,6 +112,31 @@ TEST_F(DownloadRequestTest, FailuresLeaveNoFileAndAreNotRetried)
     EXPECT_TRUE(lines[1].endsWith("(HTTP status: 404)"));
 }
 
+// The address and the reason phrase are outside text: what looks like a placeholder in either stays
+// as it is in the log line.
+TEST_F(DownloadRequestTest, TheFailureLineKeepsOutsideTextAsItIs)
+{
+    struct Case
+    {
+        char const* path;
+        int status;
+        char const* reason;
+    };
+    QList<Case> const cases {
+        { "/icons/a%2Fb.png", 404, "Not Found" },
+        { "/icons/overloaded.png", 503, "Busy %1 for %2" },
+    };
+    for (auto const& row : cases) {
+        ASSERT_TRUE(standin.script("service", row.path,
+            { QJsonObject { { "status", row.status }, { "reason", row.reason }, { "body", "" } } }));
+        QString const address = standin.serviceBase + row.path;
+        EXPECT_FALSE(download(QUrl(address), folder.filePath("icon.png")).succeeded) << row.path;
+        QString const expected = "Request '" + address + "' failed: Error transferring " + address
+            + " - server replied: " + row.reason + " (HTTP status: " + QString::number(row.status) + ")";
+        EXPECT_EQ(requestLog("NETWORK", address).value(1).toStdString(), expected.toStdString());
+    }
+}
+
 TEST_F(DownloadRequestTest, AFolderThatDoesNotExistReportsTheFileError)
 {
     QString const path = folder.filePath("no-such-folder/icon.png");

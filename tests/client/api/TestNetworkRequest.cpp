@@ -119,10 +119,15 @@ TEST_F(NetworkRequestTest, OtherFailuresAreNotRetried)
         standin.script("api", "/missing", { Standin::body(404, "missing"), Standin::json(200, QJsonObject()) }));
     ASSERT_TRUE(
         standin.script("api", "/unimplemented", { Standin::body(501, "no"), Standin::json(200, QJsonObject()) }));
+    // A reason phrase is outside text: what looks like a placeholder in it stays as it is.
+    ASSERT_TRUE(standin.script("api", "/gone",
+        { QJsonObject { { "status", 410 }, { "reason", "Gone %1 for %2" }, { "body", "" } },
+            Standin::json(200, QJsonObject()) }));
     Exchange missing(manager, "Missing", api("/missing"));
     Exchange unimplemented(manager, "Unimplemented", api("/unimplemented"));
     Exchange refused(manager, "Refused", closedPort);
-    for (auto* exchange : { &missing, &unimplemented, &refused }) {
+    Exchange gone(manager, "Gone", api("/gone"));
+    for (auto* exchange : { &missing, &unimplemented, &refused, &gone }) {
         ASSERT_TRUE(exchange->wait());
         EXPECT_EQ(exchange->failed.count(), 1);
         EXPECT_EQ(exchange->completed.count(), 0);
@@ -131,13 +136,16 @@ TEST_F(NetworkRequestTest, OtherFailuresAreNotRetried)
         << missing.failed[0][0].toString().toStdString();
     EXPECT_EQ(standin.requests("/missing").size(), 1);
     EXPECT_EQ(standin.requests("/unimplemented").size(), 1);
-    for (char const* name : { "Missing", "Unimplemented", "Refused" }) {
+    for (char const* name : { "Missing", "Unimplemented", "Refused", "Gone" }) {
         QStringList const lines = requestLog("NETWORK", name);
         EXPECT_EQ(lines.size(), 2) << name;
         EXPECT_TRUE(lines.value(1).contains("failed")) << name;
     }
     EXPECT_TRUE(requestLog("NETWORK", "Missing").value(1).endsWith("(HTTP status: 404)"));
     EXPECT_TRUE(requestLog("NETWORK", "Refused").value(1).endsWith("(HTTP status: 0)"));
+    QString const goneLine = "Request 'Gone' failed: Error transferring " + api("/gone").toString()
+        + " - server replied: Gone %1 for %2 (HTTP status: 410)";
+    EXPECT_EQ(requestLog("NETWORK", "Gone").value(1).toStdString(), goneLine.toStdString());
 }
 
 TEST_F(NetworkRequestTest, OnlyAJsonObjectIsAnAnswer)

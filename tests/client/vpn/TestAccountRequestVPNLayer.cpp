@@ -4,6 +4,7 @@
 #include "RequestLayerFixture.h"
 
 #include <QSignalSpy>
+#include <functional>
 
 using namespace RequestLayerSupport;
 using LinkTestSupport::waitFor;
@@ -68,6 +69,7 @@ TEST_F(AccountRequestLayerTest, ARejectedAccountEndsTheConnectWithoutACancel)
     QSignalSpy invalid(layer, &AccountRequestVPNLayer::accountIsInvalid);
     QStringList order;
     QObject::connect(layer, &AccountRequestVPNLayer::accountIsInvalid, &owner, [&] { order = trace->lines; });
+    settings->storeAccountModel(onlineAccount());
     script({ refusal("The account is blocked") });
 
     layer->connectToVPN(onlineAccount(), configuration());
@@ -78,7 +80,8 @@ TEST_F(AccountRequestLayerTest, ARejectedAccountEndsTheConnectWithoutACancel)
     QTest::qWait(100);
     EXPECT_EQ(trace->take(), order);
     EXPECT_EQ(bottom->calls, QStringList({ "disconnect" }));
-    EXPECT_FALSE(settings->fetchAccountModel());
+    // The refusal stores nothing; signing out is the client core's answer to the notice.
+    EXPECT_EQ(settings->fetchAccountModel(), onlineAccount());
 }
 
 TEST_F(AccountRequestLayerTest, ANetworkErrorEndsWhereTheLayersBelowAre)
@@ -155,16 +158,42 @@ TEST_F(AccountRequestLayerTest, ANewConnectDropsTheRunningCheck)
     EXPECT_EQ(bottom->accounts.back(), loginBasicAccount());
 }
 
-TEST_F(AccountRequestLayerTest, AnErrorBelowDropsTheCheckAndKeepsTheStatus)
+// An error from below while the check runs ends the check first and takes the status below (Unknown
+// while the service link is down): the client core's disconnect on that error goes below, so no
+// cancel is shown here, and the check's late answer passes nothing down.
+TEST_F(AccountRequestLayerTest, AnErrorBelowEndsTheCheckWithTheStatusBelow)
 {
-    layer->connectToVPN(freeAccount(), configuration());
-    emit bottom->applicationError("The local service closed the connection");
-    QTest::qWait(100);
-    EXPECT_EQ(bottom->calls, QStringList());
-    EXPECT_EQ(trace->take(),
-        QStringList(
-            { "status Connecting", "message Verifying account", "error The local service closed the connection" }));
-    EXPECT_EQ(layer->getStatus(), BaseVPNLayer::Connecting);
+    disconnectOnError();
+    struct Case
+    {
+        char const* name;
+        BaseVPNLayer::Status below;
+        std::function<void()> error;
+        QStringList trace;
+        QStringList calls;
+    };
+    QList<Case> const cases {
+        { "service link down", BaseVPNLayer::Unknown,
+            [this] { emit bottom->applicationError("Cannot connect to the local service"); },
+            { "error Cannot connect to the local service", "status Unknown" }, { "disconnect" } },
+        { "service link up", BaseVPNLayer::Idle,
+            [this] { emit bottom->applicationError("The local service closed the connection"); },
+            { "error The local service closed the connection", "status Idle" }, { "disconnect" } },
+        { "error of the service", BaseVPNLayer::Idle, [this] { emit bottom->vpnError("AUTH_FAILED", true); },
+            { "vpnError AUTH_FAILED (auth)", "status Idle" }, {} },
+    };
+    for (auto const& row : cases) {
+        bottom->setStatus(row.below);
+        layer->connectToVPN(freeAccount(), configuration());
+        trace->take();
+        bottom->calls.clear();
+        row.error();
+        EXPECT_EQ(trace->take(), row.trace) << row.name;
+        EXPECT_EQ(layer->getStatus(), row.below) << row.name;
+        QTest::qWait(100);
+        EXPECT_EQ(trace->take(), QStringList()) << row.name;
+        EXPECT_EQ(bottom->calls, row.calls) << row.name;
+    }
 }
 
 // The connect goes on below and is refused there: the error comes from below, the status follows it,

@@ -319,6 +319,59 @@ TEST_F(ClientImplTest, TheServiceDownThenUp)
     EXPECT_EQ(service->commands, QStringList());
 }
 
+class LinkDownDuringCheck : public ClientImplTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+// The endpoint's retry error while the account check waits for its reply (a slow account service):
+// the check ends, no cancel is shown, and the status is the service layer's, Unavailable, whether or
+// not an earlier connect left its record below. Connect works again once the service is back.
+TEST_P(LinkDownDuringCheck, EndsTheCheckUnavailableWithoutACancel)
+{
+    bool const earlierConnect = GetParam();
+    if (earlierConnect) {
+        startSignedIn();
+        connectAndConfirm();
+        service.reset();
+        ASSERT_TRUE(waitForStatus(ClientImpl::Unavailable));
+    } else {
+        signIn({ configuration("demo-1", "Demo server") });
+        createClient(suffix);
+        ASSERT_TRUE(waitForStatus(ClientImpl::Unavailable));
+    }
+    // Just after a failed attempt, so the next one fails while the check waits.
+    int const failures = LinkTestSupport::countLogLines("[ERR] " + cannotConnect);
+    ASSERT_TRUE(waitFor([&] { return LinkTestSupport::countLogLines("[ERR] " + cannotConnect) > failures; }, 10000));
+    trace->take();
+    firstRow = events->rowCount();
+    QJsonObject held = StandinAccountService::json(200, QJsonObject { { "emailaddress", "demo@lumatrel.test" } });
+    held.insert("until_release", true);
+    ASSERT_TRUE(standin.script("api", "/account", { held }));
+
+    client->connectToVPN();
+    ASSERT_TRUE(waitFor([&] { return standin.requests("/account").size() == 1; }, 15000));
+    ASSERT_TRUE(waitForStatus(ClientImpl::Unavailable, 10000)) << trace->lines.join(" / ").toStdString();
+    EXPECT_EQ(trace->take(),
+        QStringList(
+            { "status Connecting Demo server", "errorOccurred " + cannotConnect, "status Unavailable Demo server" }));
+    EXPECT_EQ(rows(), QStringList({ "plain: Verifying account", "error: " + cannotConnect }));
+
+    // The dropped check's reply changes nothing.
+    ASSERT_TRUE(standin.release());
+    QTest::qWait(500);
+    EXPECT_EQ(client->getStatus(), ClientImpl::Unavailable);
+    EXPECT_EQ(trace->take(), QStringList());
+
+    startService();
+    ASSERT_TRUE(waitForStatus(ClientImpl::Idle, 10000));
+    client->connectToVPN();
+    ASSERT_TRUE(service->waitForCommands(2, 15000));
+    EXPECT_EQ(service->take(),
+        QStringList({ "VPN_CONNECT demo-1 Demo server " + demoCredentials, "VPN_ENABLE_KILL_SWITCH" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlierConnect, LinkDownDuringCheck, ::testing::Values(false, true));
+
 TEST_F(ClientImplTest, ALinkDroppedWhileConnected)
 {
     startSignedIn();

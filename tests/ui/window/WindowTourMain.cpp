@@ -52,6 +52,17 @@
 #include <cstring>
 namespace {
 
+// Qt's own complaints about the tray item (such as one shown before its icon was set).
+QStringList trayWarnings;
+QtMessageHandler nextMessageHandler = nullptr;
+
+void collectTrayWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QSystemTrayIcon::")))
+        trayWarnings << message;
+    nextMessageHandler(type, context, message);
+}
+
 // Runs the tour's steps; each waits for its condition, runs, waits, checks and is photographed.
 void runTour(QQmlEngine& engine, TourDriver& driver, const QString& path)
 {
@@ -103,6 +114,7 @@ int main(int argc, char** argv)
         }
     }
     Crypto::initialize();
+    nextMessageHandler = qInstallMessageHandler(collectTrayWarnings);
 
     // Nothing of this run reaches the user's folders: every folder Qt derives is temporary.
     QTemporaryDir home;
@@ -249,6 +261,8 @@ int main(int argc, char** argv)
     }
     driver.expect(
         lastLine.endsWith(QStringLiteral("[APP] Finished")), QStringLiteral("the log ends with: ") + lastLine);
+    driver.expect(
+        trayWarnings.isEmpty(), QStringLiteral("Qt warned about the tray: ") + trayWarnings.join(QStringLiteral("; ")));
 
     QTextStream out(stdout);
     for (const QString& path : driver.screenshots())
