@@ -188,7 +188,7 @@ step "connect"
 click 180 452
 wait_for 60 tunnel_up || fail "the tunnel did not come up"
 step "connected: pinging $LUMATREL_DEMO_SERVER through the tunnel"
-ip netns exec "$name-c" ping -q -c 10 -i 0.3 -W 2 "$LUMATREL_DEMO_SERVER" > /dev/null || fail "no answer through the tunnel"
+nsenter --net="/run/netns/$name-c" ping -q -c 10 -i 0.3 -W 2 "$LUMATREL_DEMO_SERVER" > /dev/null || fail "no answer through the tunnel"
 sleep 6 # the service reports traffic every 5 seconds
 shot connected
 note_memory connected

@@ -10,7 +10,8 @@
 #   openvpn-testbed.sh server-address udp|tcp     prints the server's address inside the tunnel
 #   openvpn-testbed.sh down <name> <folder>       stops the servers, deletes both namespaces and the folder
 #
-# Run the client side inside the client namespace: "ip netns exec <name>-c ...".
+# Run the client side inside the client namespace: "nsenter --net=/run/netns/<name>-c ...". Not
+# "ip netns exec": it remounts "/", which fails inside a chroot whose root is no mount point.
 # <name>: at most 12 letters or digits, unique per run (for example the caller's pid), so that
 # parallel runs never meet. Every address lives inside the two namespaces.
 set -euo pipefail
@@ -81,7 +82,7 @@ auth-user-pass-verify $folder/check-password.sh via-file
 tmp-dir $folder
 verb 3
 CONF
-  ip netns exec "$name-s" openvpn --config "$folder/server-$protocol.conf" --daemon "lumatrel-testbed-$protocol" \
+  nsenter --net="/run/netns/$name-s" openvpn --config "$folder/server-$protocol.conf" --daemon "lumatrel-testbed-$protocol" \
     --writepid "$folder/server-$protocol.pid" --log "$folder/server-$protocol.log"
   local attempt
   for attempt in $(seq 1 100); do
