@@ -59,7 +59,7 @@ urllib.request.install_opener(urllib.request.build_opener(urllib.request.ProxyHa
 log = json.load(urllib.request.urlopen(sys.argv[1] + "/log", timeout=5))
 sys.exit(0 if any(entry["path"] == sys.argv[2] for entry in log) else 1)' "$control" "$1" 2> /dev/null
 }
-tunnel_up() { ip -n "$name-c" -o link show 2> /dev/null | grep -q ': tun'; }
+tunnel_up() { nsenter --net="/run/netns/$name-c" ip -o link show 2> /dev/null | grep -q ': tun'; }
 tunnel_down() { ! tunnel_up; }
 service_said() { grep -q "$1" "$logs/lumatreld.log"; }
 # With LUMATREL_DEMO_MEMORY_FILE set (scripts/bench-app), the program's resident memory at a moment.
