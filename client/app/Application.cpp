@@ -8,6 +8,7 @@
 #include "ConfigurationsModule.h"
 #include "EventsListModel.h"
 #include "FeaturesModule.h"
+#include "InterfaceLocale.h"
 #include "LoggerManager.h"
 #include "ModulesList.h"
 #include "NetworkManager.h"
@@ -21,10 +22,8 @@
 #include "VPNModule.h"
 #include "VPNStatisticsModule.h"
 
-#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QTranslator>
 #include <QUrl>
 #include <cstring>
 
@@ -42,9 +41,7 @@ Application::Application(int& argc, char** argv, const QString& serviceName)
 
     LoggerManager::instance()->logApplicationState(QStringLiteral("Started"));
 
-    installTranslator(QStringLiteral("vpnclient"));
-    installTranslator(QStringLiteral("vpnlibrary"));
-    setLayoutDirection(layoutDirectionFor(QLocale::system().language()));
+    InterfaceLocale::applySystemLocale(this);
 
     auto* networkManager = new NetworkManager(this);
     auto* settingsManager = new SettingsManager(this);
@@ -75,35 +72,6 @@ Application::~Application()
 {
     if (LoggerManager* logger = LoggerManager::instance()) {
         logger->logApplicationState(QStringLiteral("Finished"));
-    }
-}
-
-void Application::installTranslator(const QString& catalogue)
-{
-    auto* translator = new QTranslator(this);
-    if (translator->load(QLocale::system(), catalogue, QStringLiteral("_"), QStringLiteral(":/"), QStringLiteral(".qm"))
-        || translator->load(QStringLiteral(":/") + catalogue + QStringLiteral(".qm"))) {
-        QCoreApplication::installTranslator(translator);
-    }
-}
-
-Qt::LayoutDirection Application::layoutDirectionFor(QLocale::Language language)
-{
-    switch (language) {
-    case QLocale::Arabic:
-    case QLocale::Aramaic:
-    case QLocale::Divehi:
-    case QLocale::Hausa:
-    case QLocale::Hebrew:
-    case QLocale::Kashmiri:
-    case QLocale::Kurdish:
-    case QLocale::Pashto:
-    case QLocale::Persian:
-    case QLocale::Urdu:
-    case QLocale::Yiddish:
-        return Qt::RightToLeft;
-    default:
-        return Qt::LeftToRight;
     }
 }
 

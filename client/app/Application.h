@@ -25,11 +25,6 @@ public:
 
     ModulesList* getModulesList() const { return modulesList; }
 
-    // Right-to-left languages mirror the interface.
-    static Qt::LayoutDirection layoutDirectionFor(QLocale::Language language);
-
 private:
-    void installTranslator(const QString& catalogue);
-
     ModulesList* modulesList = nullptr;
 };

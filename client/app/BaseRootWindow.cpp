@@ -91,5 +91,6 @@ void BaseRootWindow::testTrayIcon()
 
 void BaseRootWindow::waitAndTestTrayIcon()
 {
-    QTimer::singleShot(nextTrayProbeDelayMs, this, &BaseRootWindow::testTrayIcon);
+    // Precise: a coarse timer of this length may fire up to 5% early, before the probe period.
+    QTimer::singleShot(nextTrayProbeDelayMs, Qt::PreciseTimer, this, &BaseRootWindow::testTrayIcon);
 }

@@ -6,11 +6,10 @@
 #include "LoggerManager.h"
 #include "LumatrelBuildSettings.h"
 #include "RunGuard.h"
+#include "TrayProbe.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QSslSocket>
-#include <QSystemTrayIcon>
 #include <cstring>
 #include <memory>
 
@@ -31,18 +30,6 @@ bool hasTestSwitch(int argc, char** argv)
 {
     return hasArgument(argc, argv, "--noop") || hasArgument(argc, argv, "--gtest_list_tests")
         || hasArgument(argc, argv, "--list_content");
-}
-
-// Asked by the primary instance's window: the answer travels back over the command socket.
-int reportSystemTray(int& argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        ApplicationController::fireSystemTrayIconAvailable(QString());
-    } else {
-        ApplicationController::fireSystemTrayIconUnavailable(QString());
-    }
-    return 0;
 }
 
 void logSslSupport()
@@ -68,7 +55,7 @@ int ProgramEntry::main(int argc, char** argv, const QString& serviceName)
     LoggerManager::fileName = QStringLiteral(LUMATREL_CLIENT_LOG_NAME);
 
     if (hasArgument(argc, argv, "--test-tray-icon")) {
-        return reportSystemTray(argc, argv);
+        return TrayProbe::reportSystemTray(argc, argv);
     }
 
     RunGuard guard(QStringLiteral(LUMATREL_CLIENT_INSTANCE_KEY));

@@ -189,11 +189,11 @@ protected:
     bool pingThroughTunnel() const
     {
         // A few tries: the first packet may race the server's route.
-        return runBeside(QStringLiteral("ip"),
-                   { QStringLiteral("netns"), QStringLiteral("exec"), testbed->clientNamespace(),
-                       QStringLiteral("ping"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("5"),
-                       QStringLiteral("-i"), QStringLiteral("0.3"), QStringLiteral("-s"), QStringLiteral("1000"),
-                       QStringLiteral("-w"), QStringLiteral("15"), testbed->serverTunnelAddress() },
+        return runBeside(QStringLiteral("nsenter"),
+                   { testbed->clientNamespaceOption(), QStringLiteral("ping"), QStringLiteral("-q"),
+                       QStringLiteral("-c"), QStringLiteral("5"), QStringLiteral("-i"), QStringLiteral("0.3"),
+                       QStringLiteral("-s"), QStringLiteral("1000"), QStringLiteral("-w"), QStringLiteral("15"),
+                       testbed->serverTunnelAddress() },
                    20000)
             == 0;
     }

@@ -59,7 +59,7 @@ urllib.request.install_opener(urllib.request.build_opener(urllib.request.ProxyHa
 log = json.load(urllib.request.urlopen(sys.argv[1] + "/log", timeout=5))
 sys.exit(0 if any(entry["path"] == sys.argv[2] for entry in log) else 1)' "$control" "$1" 2> /dev/null
 }
-tunnel_up() { ip -n "$name-c" -o link show 2> /dev/null | grep -q ': tun'; }
+tunnel_up() { nsenter --net="/run/netns/$name-c" ip -o link show 2> /dev/null | grep -q ': tun'; }
 tunnel_down() { ! tunnel_up; }
 service_said() { grep -q "$1" "$logs/lumatreld.log"; }
 # With LUMATREL_DEMO_MEMORY_FILE set (scripts/bench-app), the program's resident memory at a moment.
@@ -188,7 +188,7 @@ step "connect"
 click 180 452
 wait_for 60 tunnel_up || fail "the tunnel did not come up"
 step "connected: pinging $LUMATREL_DEMO_SERVER through the tunnel"
-ip netns exec "$name-c" ping -q -c 10 -i 0.3 -W 2 "$LUMATREL_DEMO_SERVER" > /dev/null || fail "no answer through the tunnel"
+nsenter --net="/run/netns/$name-c" ping -q -c 10 -i 0.3 -W 2 "$LUMATREL_DEMO_SERVER" > /dev/null || fail "no answer through the tunnel"
 sleep 6 # the service reports traffic every 5 seconds
 shot connected
 note_memory connected

@@ -10,7 +10,9 @@
 #   openvpn-testbed.sh server-address udp|tcp     prints the server's address inside the tunnel
 #   openvpn-testbed.sh down <name> <folder>       stops the servers, deletes both namespaces and the folder
 #
-# Run the client side inside the client namespace: "ip netns exec <name>-c ...".
+# Run the client side inside the client namespace: "nsenter --net=/run/netns/<name>-c ...". Not
+# "ip netns exec" (nor "ip -n"): it remounts "/", which fails inside a chroot whose root is no
+# mount point.
 # <name>: at most 12 letters or digits, unique per run (for example the caller's pid), so that
 # parallel runs never meet. Every address lives inside the two namespaces.
 set -euo pipefail
@@ -23,7 +25,13 @@ readonly username=lumatrel-test
 # A quote, a backslash and a blank: the credentials must survive every layer unchanged.
 readonly password='se"cr\et pass'
 
-usage() { sed -n '2,16p' "$0" >&2; exit 2; }
+usage() { sed -n '2,17p' "$0" >&2; exit 2; }
+
+in_namespace() {
+  local namespace=$1
+  shift
+  nsenter --net="/run/netns/$namespace" "$@"
+}
 
 check_name() {
   [[ "$1" =~ ^[A-Za-z0-9]{1,12}$ ]] || { echo "bad testbed name: $1" >&2; exit 2; }
@@ -81,7 +89,7 @@ auth-user-pass-verify $folder/check-password.sh via-file
 tmp-dir $folder
 verb 3
 CONF
-  ip netns exec "$name-s" openvpn --config "$folder/server-$protocol.conf" --daemon "lumatrel-testbed-$protocol" \
+  in_namespace "$name-s" openvpn --config "$folder/server-$protocol.conf" --daemon "lumatrel-testbed-$protocol" \
     --writepid "$folder/server-$protocol.pid" --log "$folder/server-$protocol.log"
   local attempt
   for attempt in $(seq 1 100); do
@@ -104,14 +112,14 @@ up() {
   ip link add "${name}s" type veth peer name "${name}c"
   ip link set "${name}s" netns "$name-s"
   ip link set "${name}c" netns "$name-c"
-  ip -n "$name-s" addr add "$server_link/24" dev "${name}s"
-  ip -n "$name-c" addr add "$client_link/24" dev "${name}c"
+  in_namespace "$name-s" ip addr add "$server_link/24" dev "${name}s"
+  in_namespace "$name-c" ip addr add "$client_link/24" dev "${name}c"
   local namespace
   for namespace in "$name-s" "$name-c"; do
-    ip -n "$namespace" link set lo up
+    in_namespace "$namespace" ip link set lo up
   done
-  ip -n "$name-s" link set "${name}s" up
-  ip -n "$name-c" link set "${name}c" up
+  in_namespace "$name-s" ip link set "${name}s" up
+  in_namespace "$name-c" ip link set "${name}c" up
   (make_certificates "$folder")
   write_password_check "$folder"
   start_server "$name" "$folder" udp "$udp_port" 10.199.80.0

@@ -16,8 +16,9 @@ killed or, with --exit-with-stdin (what tests use), until its standard input clo
 
 The two hosts ("api" and "service") answer every request with "Connection: close" and a
 Content-Length. Per (host, path) a queue of scripted replies is served first; when it is empty,
-the default reply of that path answers (see DEFAULTS below). GET /icons/<name> on either host
-answers a small PNG image.
+the default reply of that path answers (see DEFAULTS below). GET /icons/android.png and
+/icons/windows.png on either host answer the default platform links' icons, generic glyphs drawn
+in standin-icons/ and rendered to PNG; any other name answers a 1x1 transparent PNG.
 
 Control channel (plain HTTP, JSON bodies):
 
@@ -87,6 +88,28 @@ placeholder
 ICON_PNG = bytes.fromhex(
     "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489"
     "0000000b49444154789c6360000200000500017a5eab3f0000000049454e44ae426082")
+
+# The default platform links' icons: generic glyphs of our own (a phone, a desktop), rendered the
+# way the interface's images are (resources/images/render.py), at twice the 24-pixel slot of the
+# home screen's bar.
+ICON_DRAWINGS = {"/icons/android.png": "mobile.svg", "/icons/windows.png": "desktop.svg"}
+ICON_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "standin-icons")
+ICON_PIXELS = 48
+rendered_icons = {}
+rendered_icons_lock = threading.Lock()
+
+
+def icon_png(path):
+    """The PNG for GET <path>: a drawn icon, or the transparent pixel for any other name."""
+    if path not in ICON_DRAWINGS:
+        return ICON_PNG
+    svg = os.path.join(ICON_FOLDER, ICON_DRAWINGS[path])
+    with rendered_icons_lock:
+        if svg not in rendered_icons:
+            rendered_icons[svg] = subprocess.run(
+                ["rsvg-convert", "-w", str(ICON_PIXELS), "-h", str(ICON_PIXELS), "-f", "png", svg],
+                check=True, capture_output=True).stdout
+        return rendered_icons[svg]
 
 
 class State:
@@ -291,7 +314,7 @@ def handler_for(state, host):
             if scripted is not None:
                 self.answer_scripted(scripted)
             elif self.command == "GET" and parsed.path.startswith("/icons/"):
-                self.answer(200, ICON_PNG, "image/png")
+                self.answer(200, icon_png(parsed.path), "image/png")
             elif self.command == "POST" and (host, parsed.path) in DEFAULTS:
                 reply = DEFAULTS[(host, parsed.path)](state, dict(fields or []))
                 self.answer(200, json.dumps(reply).encode(), "application/json")

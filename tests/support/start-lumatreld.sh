@@ -21,10 +21,10 @@ run_folder="${4:-}"
 
 # The folder and the program reach the inner shell as arguments, never as code.
 if [ -n "$run_folder" ]; then
-  exec ip netns exec "$namespace" unshare --mount --propagation private /bin/sh -c \
+  exec nsenter --net="/run/netns/$namespace" unshare --mount --propagation private /bin/sh -c \
     'mount -t tmpfs lumatrel-logs /var/log && mount --bind "$0" /run && exec "$@"' \
     "$run_folder" "$program" "--socket-suffix=$suffix"
 fi
-exec ip netns exec "$namespace" unshare --mount --propagation private /bin/sh -c \
+exec nsenter --net="/run/netns/$namespace" unshare --mount --propagation private /bin/sh -c \
   'mount -t tmpfs lumatrel-logs /var/log && mount -t tmpfs lumatrel-run /run && exec "$0" "$@"' \
   "$program" "--socket-suffix=$suffix"

@@ -1,18 +1,24 @@
-// The interface over fake modules, walked screen by screen under a display (Xvfb), with a
-// screenshot of each step:  lumatrel_fake_tour --out FOLDER [--prefix NAME-]
-#include "InterfaceSetup.h"
-#include "PreviewRootWindow.h"
+// The interface over fake modules, in the program's own window, walked screen by screen under a
+// display (Xvfb), with a screenshot of each step:  lumatrel_fake_tour --out FOLDER [--prefix NAME-]
+// With --test-tray-icon it is the tray probe child, as the program is.
+#include "Crypto.h"
+#include "InterfaceLocale.h"
+#include "RootWindow.h"
 #include "TourDriver.h"
+#include "TrayProbe.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QJSValue>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <cstring>
 
 namespace {
 
@@ -35,14 +41,24 @@ QObject* createFrom(QQmlEngine& engine, const QString& path)
 
 int main(int argc, char** argv)
 {
+    Crypto::initialize();
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "--test-tray-icon") == 0)
+            return TrayProbe::reportSystemTray(argc, argv);
+    }
+
+    // The window's command socket lives in a runtime folder of this run, never the user's.
+    QTemporaryDir runtimeFolder;
+    QFile::setPermissions(runtimeFolder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toLocal8Bit());
+
     QApplication application(argc, argv);
     QCommandLineParser parser;
     parser.addOption({ "out", "Folder of the screenshots.", "folder", "screenshots" });
     parser.addOption({ "prefix", "Prefix of the file names.", "prefix", "" });
     parser.process(application);
 
-    InterfaceSetup::installTranslator(&application, QStringLiteral("vpnclient"));
-    QGuiApplication::setLayoutDirection(InterfaceSetup::layoutDirection());
+    InterfaceLocale::applySystemLocale(&application);
 
     TourDriver driver(parser.value("out"), parser.value("prefix"));
     QQmlApplicationEngine engine;
@@ -53,7 +69,7 @@ int main(int argc, char** argv)
         engine.rootContext()->setContextProperty(names[0], fakes->property(names[1]).value<QObject*>());
     engine.rootContext()->setContextProperty("fakes", fakes);
     engine.rootContext()->setContextProperty("tour", &driver);
-    qmlRegisterType<PreviewRootWindow>("com.orsolansolutions.vpnclient", 1, 0, "RootWindow");
+    qmlRegisterType<RootWindow>("com.orsolansolutions.vpnclient", 1, 0, "RootWindow");
 
     engine.load(QUrl(QStringLiteral("qrc:/qml/Application/View.qml")));
     if (engine.rootObjects().isEmpty())

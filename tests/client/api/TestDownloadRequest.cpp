@@ -67,15 +67,16 @@ TEST_F(DownloadRequestTest, WritesTheBodyIntoTheFileReplacingAnOlderOne)
     old.write(QByteArray(4096, 'x'));
     old.close();
 
-    Outcome const outcome = download(service("/icons/android.png"), path);
+    // Any name but the default bar's answers the stand-in's 1x1 PNG, far smaller than the old file.
+    Outcome const outcome = download(service("/icons/pixel.png"), path);
     EXPECT_TRUE(outcome.succeeded) << outcome.value.toStdString();
     EXPECT_EQ(outcome.value, path);
     EXPECT_TRUE(readFile(path).startsWith("\x89PNG"));
     EXPECT_LT(readFile(path).size(), 200);
-    auto const sent = standin.requests("/icons/android.png");
+    auto const sent = standin.requests("/icons/pixel.png");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].value("method").toString(), "GET");
-    QString const address = service("/icons/android.png").toString();
+    QString const address = service("/icons/pixel.png").toString();
     EXPECT_EQ(requestLog("NETWORK", address),
         (QStringList { QStringLiteral("Request '%1' started").arg(address),
             QStringLiteral("Request '%1' succeed").arg(address) }));

@@ -2,9 +2,11 @@
 #include "ProcessSupport.h"
 #include "RootWindow.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace ProcessSupport;
@@ -100,7 +102,9 @@ TEST(RootWindowTest, ShowWindowCommandBringsAHiddenOrMinimisedWindowBack)
     EXPECT_TRUE(waitFor([&] { return window.isVisible() && window.windowState() == Qt::WindowNoState; }));
 }
 
-TEST(RootWindowTest, TrayProbeRunsSoonAndAgainAfterEachReportOfNoTray)
+// A report of no tray schedules one more probe, never sooner than the probe period; once a tray is
+// reported the icon is shown and probing stops.
+TEST(RootWindowTest, TrayProbeRunsSoonAgainAfterEachReportOfNoTrayAndStopsOnceATrayIsReported)
 {
     ProbeRecorder probe;
     RootWindow window;
@@ -109,11 +113,18 @@ TEST(RootWindowTest, TrayProbeRunsSoonAndAgainAfterEachReportOfNoTray)
     ASSERT_TRUE(waitFor([&] { return probe.starts().size() == 1; }));
     EXPECT_EQ(probe.starts(), QStringList({ QStringLiteral("--test-tray-icon") }));
 
+    QElapsedTimer sinceReport;
+    sinceReport.start();
     EXPECT_TRUE(ApplicationController::fireSystemTrayIconUnavailable(QString()));
     EXPECT_EQ(probe.starts().size(), 1);
     EXPECT_TRUE(waitFor([&] { return probe.starts().size() == 2; }, BaseRootWindow::nextTrayProbeDelayMs + 10000));
+    EXPECT_GE(sinceReport.elapsed(), BaseRootWindow::nextTrayProbeDelayMs);
 
     EXPECT_TRUE(ApplicationController::fireSystemTrayIconAvailable(QString()));
+    EXPECT_EQ(showTrayIcon.count(), 1);
+    // Nothing is due any more: a further probe could only come from a timer left running.
+    QTest::qWait(BaseRootWindow::nextTrayProbeDelayMs + 1000);
+    EXPECT_EQ(probe.starts().size(), 2);
     EXPECT_EQ(showTrayIcon.count(), 1);
 }
 

@@ -1,5 +1,7 @@
 // The platform layer through a real process: control switches against a stand-in systemctl and a
 // temporary unit folder, argument checks, and the service mode's clean end on SIGTERM and SIGINT.
+#include "ProgramCopyForAnyUser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -192,13 +194,14 @@ TEST_F(QDaemonApplicationTest, ControlSwitchesNeedRoot)
     if (!isRoot() || !QFile::exists(QStringLiteral("/usr/bin/setpriv"))) {
         GTEST_SKIP() << "needs root to drop to another user";
     }
+    ProgramCopyForAnyUser const probe(QStringLiteral(DAEMON_PLATFORM_PROBE));
+    ASSERT_FALSE(probe.path().isEmpty());
     for (QString const& control : { QStringLiteral("--install"), QStringLiteral("--uninstall"),
              QStringLiteral("--start"), QStringLiteral("--stop") }) {
         SCOPED_TRACE(qPrintable(control));
-        ProbeResult const result
-            = run({ QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                      QStringLiteral(DAEMON_PLATFORM_PROBE), control },
-                QString(), QStringLiteral("/usr/bin/setpriv"));
+        ProbeResult const result = run({ QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                           QStringLiteral("--clear-groups"), probe.path(), control },
+            QString(), QStringLiteral("/usr/bin/setpriv"));
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.output, QStringLiteral("exit 1\n"));
     }

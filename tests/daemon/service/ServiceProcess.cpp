@@ -94,9 +94,18 @@ QString ServiceProcess::logText() const
 
 int ServiceProcess::runInMountNamespace(QStringList const& command) const
 {
+    return runInMountNamespaceOf(pid(), command);
+}
+
+int ServiceProcess::runInMountNamespaceOf(qint64 pid, QStringList const& command)
+{
+    // Entering a mount namespace alone resets the root folder to the namespace's own root: --root
+    // and --wd keep the target's, so inside a chroot the command addresses the chroot's tree.
     QProcess process;
     process.start(QStringLiteral("nsenter"),
-        QStringList { QStringLiteral("--target"), QString::number(pid()), QStringLiteral("--mount") } + command);
+        QStringList { QStringLiteral("--target"), QString::number(pid), QStringLiteral("--mount"),
+            QStringLiteral("--root"), QStringLiteral("--wd") }
+            + command);
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 

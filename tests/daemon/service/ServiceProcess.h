@@ -33,6 +33,9 @@ public:
     QString output();
     // Runs a command inside the service's mount namespace (for example to make its /run read-only).
     int runInMountNamespace(QStringList const& command) const;
+    // The same for any process: the command sees what that process sees, its root folder included
+    // (inside a chroot, the namespace's own root is the host's tree). The exit code, or -1.
+    static int runInMountNamespaceOf(qint64 pid, QStringList const& command);
 
 private:
     QProcess m_process;

@@ -273,4 +273,43 @@ TEST_F(LumatreldFaultsTest, StaleSessionFoldersAreClearedAtStartAndRetriedAtTheN
     EXPECT_TRUE(sessionFolders().isEmpty()) << qPrintable(sessionFolders().join(' '));
 }
 
+// In a packager's chroot the service's root folder is not its mount namespace's root: a command
+// run beside the service must still see the service's tree. A chroot of the test's own stands for
+// that root here, with a marker file only it has.
+TEST(ServiceMountNamespaceTest, CommandsSeeTheTargetsRootFolder)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root for a private mount namespace and a chroot";
+    }
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("usr")));
+    for (QString const& link :
+        { QStringLiteral("bin"), QStringLiteral("sbin"), QStringLiteral("lib"), QStringLiteral("lib64") }) {
+        ASSERT_TRUE(QFile::link(QStringLiteral("usr/") + link, root.filePath(link)));
+    }
+    QFile marker(root.filePath(QStringLiteral("chroot-marker")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+
+    QProcess target;
+    target.start(QStringLiteral("/usr/bin/unshare"),
+        { QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+            QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+            QStringLiteral("mount --bind /usr \"$0/usr\" && exec chroot \"$0\" /bin/sleep 120"), root.path() });
+    ASSERT_TRUE(target.waitForStarted());
+    // Seen through the target's own root once it has entered the chroot.
+    QString const markerOfTarget = QStringLiteral("/proc/%1/root/chroot-marker").arg(target.processId());
+    QDeadlineTimer deadline(20000);
+    while (!QFile::exists(markerOfTarget) && !deadline.hasExpired()) {
+        QTest::qWait(20);
+    }
+    ASSERT_TRUE(QFile::exists(markerOfTarget));
+
+    QStringList const markerExists { QStringLiteral("test"), QStringLiteral("-e"), QStringLiteral("/chroot-marker") };
+    EXPECT_EQ(ServiceProcess::runInMountNamespaceOf(target.processId(), markerExists), 0);
+    target.kill();
+    target.waitForFinished();
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The built lumatreld end to end: a real openvpn server in network namespaces, the service in the
 // client namespace, and a client on the real client endpoint talking through the service socket.
 #include "LumatreldTestFixture.h"
+#include "ProgramCopyForAnyUser.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -55,8 +56,10 @@ TEST(LumatreldProgramTest, ExitCodeOfTheControlSwitches)
     if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/bin/setpriv"))) {
         GTEST_SKIP() << "needs root to drop to another user";
     }
+    ProgramCopyForAnyUser const program(QStringLiteral(LUMATRELD_PROGRAM));
+    ASSERT_FALSE(program.path().isEmpty());
     QStringList const asNobody { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-        QStringLiteral("--clear-groups"), QStringLiteral(LUMATRELD_PROGRAM) };
+        QStringLiteral("--clear-groups"), program.path() };
     EXPECT_EQ(runProgram(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList { QStringLiteral("--stop") }), 0);
     EXPECT_EQ(
         runProgram(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList { QStringLiteral("--uninstall") }), 0);
@@ -143,10 +146,10 @@ TEST_F(LumatreldServiceTest, SessionConnectsReportsTrafficAndDisconnects)
     QString const idle = trace.waitFor(QStringLiteral("VPN_STATISTICS"), statisticsTimeoutMs, connectedAt);
     ASSERT_FALSE(idle.isEmpty());
     QProcess ping;
-    ping.start(QStringLiteral("ip"),
-        { QStringLiteral("netns"), QStringLiteral("exec"), s_testbed->clientNamespace(), QStringLiteral("ping"),
-            QStringLiteral("-q"), QStringLiteral("-i"), QStringLiteral("0.2"), QStringLiteral("-s"),
-            QStringLiteral("1000"), QStringLiteral("-w"), QStringLiteral("12"), s_testbed->serverTunnelAddress() });
+    ping.start(QStringLiteral("nsenter"),
+        { s_testbed->clientNamespaceOption(), QStringLiteral("ping"), QStringLiteral("-q"), QStringLiteral("-i"),
+            QStringLiteral("0.2"), QStringLiteral("-s"), QStringLiteral("1000"), QStringLiteral("-w"),
+            QStringLiteral("12"), s_testbed->serverTunnelAddress() });
     int const pingFrom = trace.lines().indexOf(idle) + 1;
     QString const busy = trace.waitFor(QStringLiteral("VPN_STATISTICS"), statisticsTimeoutMs, pingFrom);
     ASSERT_FALSE(busy.isEmpty());
@@ -192,12 +195,14 @@ TEST_F(LumatreldServiceTest, AnUnprivilegedClientIsGreetedAndRunsASession)
     QString const credentials = writeReadable(
         QStringLiteral("credentials"), s_testbed->username() + QLatin1Char('\n') + s_testbed->password() + '\n');
 
+    ProgramCopyForAnyUser const program(QStringLiteral(LUMATREL_SERVICE_CLIENT));
+    ASSERT_FALSE(program.path().isEmpty());
     QProcess client;
     client.start(QStringLiteral("/usr/bin/setpriv"),
         { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-            QStringLiteral(LUMATREL_SERVICE_CLIENT), QStringLiteral("--socket-suffix"), s_suffix,
-            QStringLiteral("--profile"), profile, QStringLiteral("--credentials"), credentials,
-            QStringLiteral("--hold"), QStringLiteral("1"), QStringLiteral("--timeout"), QStringLiteral("60") });
+            program.path(), QStringLiteral("--socket-suffix"), s_suffix, QStringLiteral("--profile"), profile,
+            QStringLiteral("--credentials"), credentials, QStringLiteral("--hold"), QStringLiteral("1"),
+            QStringLiteral("--timeout"), QStringLiteral("60") });
     ASSERT_TRUE(client.waitForFinished(90000));
     QString const output = QString::fromUtf8(client.readAllStandardOutput());
     EXPECT_EQ(client.exitCode(), 0) << qPrintable(output + client.readAllStandardError());

@@ -59,6 +59,5 @@ QString OpenVPNTestbed::serverTunnelAddress(QString const& protocol) const
 
 QString OpenVPNTestbed::runInClient(QStringList const& arguments, int* exitCode) const
 {
-    return runProgram(QStringLiteral("ip"),
-        QStringList { QStringLiteral("netns"), QStringLiteral("exec"), clientNamespace() } + arguments, exitCode);
+    return runProgram(QStringLiteral("nsenter"), QStringList { clientNamespaceOption() } + arguments, exitCode);
 }

@@ -12,6 +12,9 @@ public:
 
     bool isUp() const { return m_up; }
     QString clientNamespace() const { return m_name + QStringLiteral("-c"); }
+    // nsenter's option that enters the client namespace. Not "ip netns exec": it remounts "/",
+    // which fails inside a chroot whose root is no mount point.
+    QString clientNamespaceOption() const { return QStringLiteral("--net=/run/netns/") + clientNamespace(); }
     QString folder() const { return m_folder; }
     QString profile(QString const& protocol = QStringLiteral("udp")) const;
     QString username() const;

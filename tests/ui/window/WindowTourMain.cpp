@@ -15,7 +15,7 @@
 #include "Crypto.h"
 #include "EventsListModel.h"
 #include "FeaturesModule.h"
-#include "InterfaceSetup.h"
+#include "InterfaceLocale.h"
 #include "LoggerManager.h"
 #include "ModulesList.h"
 #include "NetworkManager.h"
@@ -28,6 +28,7 @@
 #include "StandinAccountService.h"
 #include "TestService.h"
 #include "TourDriver.h"
+#include "TrayProbe.h"
 #include "VPNEventsModule.h"
 #include "VPNModule.h"
 #include "VPNStatisticsModule.h"
@@ -44,7 +45,6 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
-#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -102,18 +102,11 @@ void runTour(QQmlEngine& engine, TourDriver& driver, const QString& path)
 
 int main(int argc, char** argv)
 {
-    for (int index = 1; index < argc; ++index) {
-        if (std::strcmp(argv[index], "--test-tray-icon") == 0) {
-            Crypto::initialize();
-            QGuiApplication probe(argc, argv);
-            if (QSystemTrayIcon::isSystemTrayAvailable())
-                ApplicationController::fireSystemTrayIconAvailable(QString());
-            else
-                ApplicationController::fireSystemTrayIconUnavailable(QString());
-            return 0;
-        }
-    }
     Crypto::initialize();
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "--test-tray-icon") == 0)
+            return TrayProbe::reportSystemTray(argc, argv);
+    }
     nextMessageHandler = qInstallMessageHandler(collectTrayWarnings);
 
     // Nothing of this run reaches the user's folders: every folder Qt derives is temporary.
@@ -138,9 +131,7 @@ int main(int argc, char** argv)
     parser.process(application);
 
     LoggerManager::instance()->logApplicationState(QStringLiteral("Started"));
-    InterfaceSetup::installTranslator(&application, QStringLiteral("vpnclient"));
-    InterfaceSetup::installTranslator(&application, QStringLiteral("vpnlibrary"));
-    QGuiApplication::setLayoutDirection(InterfaceSetup::layoutDirection());
+    InterfaceLocale::applySystemLocale(&application);
 
     StandinAccountService standin;
     if (!standin.isRunning()) {
