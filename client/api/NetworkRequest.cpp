@@ -95,6 +95,10 @@ void NetworkRequest::requestSucceed(int, QByteArray data)
 
 void NetworkRequest::requestFailed(int httpStatus, QString error, bool cancelled)
 {
+    if (operation && operation->exceededBodyLimit()) {
+        refuseOversizedReply(httpStatus, error);
+        return;
+    }
     bool const retry = attemptCount < maximumAttempts && isRetriable(httpStatus, cancelled);
     log(QStringLiteral("Request '%1' failed: %2 (HTTP status: %3)").arg(name, error).arg(httpStatus));
     if (retry) {
@@ -104,6 +108,14 @@ void NetworkRequest::requestFailed(int httpStatus, QString error, bool cancelled
         return;
     }
     emit failed(error);
+    finish();
+}
+
+void NetworkRequest::refuseOversizedReply(int httpStatus, QString const& error)
+{
+    // Refused like a reply that cannot be parsed; asking again would not make it smaller.
+    log(QStringLiteral("Request '%1' failed: %2 (HTTP status: %3)").arg(name, error, QString::number(httpStatus)));
+    emit failed(tr("Cannot parse server response"));
     finish();
 }
 

@@ -1,3 +1,4 @@
+#include "LumatrelBuildSettings.h"
 #include "PlatformLinksRequest.h"
 #include "RecordClock.h"
 #include "SettingsManager.h"
@@ -237,13 +238,20 @@ TEST_F(PlatformLinksRequestTest, StoredLinksKeepTheirStateAndForeignFilesStay)
     EXPECT_TRUE(QFileInfo::exists(foreign.fileName()));
 }
 
+// A failed fetch, or a bar past the reply bound: nothing is stored, fetched or deleted.
 TEST_F(PlatformLinksRequestTest, AFailedFetchKeepsTheListAndItsFiles)
 {
     ASSERT_TRUE(fetch());
     auto const before = store()->fetchPlatformLinksListModel();
-    ASSERT_TRUE(standin.script("service", "/platformsbar", { Standin::body(404, "gone") }));
-    EXPECT_FALSE(fetch());
-    EXPECT_EQ(storeCount, 0);
-    EXPECT_EQ(store()->fetchPlatformLinksListModel(), before);
-    EXPECT_EQ(iconFiles().size(), 2);
+    QJsonObject const oversizedBar
+        = QJsonDocument::fromJson("{\"platforms\": [" + link("New", icon("new.png")) + "]}").object();
+    for (auto const& reply : { Standin::body(404, "gone"),
+             QJsonObject { { "status", 200 }, { "json", oversizedBar }, { "pad", LUMATREL_REPLY_MAX_BYTES } } }) {
+        ASSERT_TRUE(standin.script("service", "/platformsbar", { reply }));
+        EXPECT_FALSE(fetch());
+        EXPECT_EQ(storeCount, 0);
+        EXPECT_EQ(store()->fetchPlatformLinksListModel(), before);
+        EXPECT_EQ(iconFiles().size(), 2);
+    }
+    EXPECT_EQ(iconGets("/icons/"), 2);
 }
