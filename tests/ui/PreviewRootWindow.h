@@ -21,6 +21,8 @@ public:
     void setFixedHeight(int height);
 
     Q_INVOKABLE void forceActivateWindow();
+    // The tours run under Xvfb, where Qt draws its own balloon in plain text: the message as it is.
+    Q_INVOKABLE QString trayBalloonMessage(QString const& text) const { return text; }
 
 signals:
     void fixedWidthChanged(int fixedWidth);
