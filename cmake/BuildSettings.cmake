@@ -21,6 +21,11 @@ set(LUMATREL_SYSTEMD_UNIT_FOLDER "/etc/systemd/system" CACHE PATH "Folder of the
 set(LUMATREL_SYSTEMCTL_PROGRAM "/usr/bin/systemctl" CACHE FILEPATH "The systemctl program that installs, starts and stops the service")
 set(LUMATREL_API_BASE_URL "https://api.lumatrel.com" CACHE STRING "Account service's API host: login, register, account, connect, notifications")
 set(LUMATREL_SERVICE_BASE_URL "https://service.lumatrel.com" CACHE STRING "Second service host: provision, update, review, platform links")
+# Bounds of what the backend may send: far above any real reply, low enough that a broken or hostile
+# server cannot fill memory, the settings file or the application-data folder.
+set(LUMATREL_REPLY_MAX_BYTES "4194304" CACHE STRING "Largest reply body the desktop program reads, after decompression (4 MiB)")
+set(LUMATREL_ICON_MAX_BYTES "1048576" CACHE STRING "Largest platform-link icon the desktop program keeps (1 MiB)")
+set(LUMATREL_ICON_MAX_SIDE "2048" CACHE STRING "Largest width and height in pixels of a platform-link icon, checked before it is decoded")
 
 # Pass-phrase hints of the settings store: fixed words, the provider identifier is appended.
 set(LUMATREL_HINT_PROVIDER "JjphbsakQdmyd:uaavk:" CACHE STRING "Settings hint: provider registration")

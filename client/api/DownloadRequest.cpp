@@ -1,11 +1,13 @@
 #include "DownloadRequest.h"
 
 #include "LoggerManager.h"
+#include "LumatrelBuildSettings.h"
 #include "NetworkManager.h"
 #include "NetworkOperation.h"
 
 #include <QSaveFile>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,7 @@ DownloadRequest::DownloadRequest(NetworkManager* manager, QUrl const& url, QStri
     , timer(new QTimer(this))
     , url(url)
     , path(path)
+    , maximumSize(LUMATREL_REPLY_MAX_BYTES)
 {
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &DownloadRequest::execute);
@@ -46,6 +49,16 @@ DownloadRequest::~DownloadRequest()
     releaseOperation();
 }
 
+void DownloadRequest::setMaximumSize(qint64 bytes)
+{
+    maximumSize = bytes;
+}
+
+void DownloadRequest::setContentCheck(std::function<QString(QByteArray const&)> check)
+{
+    contentCheck = std::move(check);
+}
+
 void DownloadRequest::execute()
 {
     log(QStringLiteral("Request '%1' started").arg(url.toString()));
@@ -54,6 +67,7 @@ void DownloadRequest::execute()
         return;
     }
     operation = manager->get(url, {}, {});
+    operation->setMaximumBodySize(maximumSize);
     connect(operation, &NetworkOperation::operationSucceed, this, &DownloadRequest::requestSucceed);
     connect(operation, &NetworkOperation::operationFailed, this, &DownloadRequest::requestFailed);
 }
@@ -65,6 +79,13 @@ void DownloadRequest::requestSucceed(int httpStatus, QByteArray data)
     if (httpStatus < 200 || httpStatus > 299) {
         fail(QStringLiteral("Unexpected HTTP status %1").arg(httpStatus));
         return;
+    }
+    if (contentCheck) {
+        QString const refusal = contentCheck(data);
+        if (!refusal.isEmpty()) {
+            fail(refusal);
+            return;
+        }
     }
     log(QStringLiteral("Request '%1' succeed").arg(url.toString()));
     // Written beside the target and renamed over it only when complete: a failed write leaves no

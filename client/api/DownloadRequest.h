@@ -4,14 +4,17 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtGlobal>
+#include <functional>
 
 class NetworkManager;
 class NetworkOperation;
 class QTimer;
 
 // Fetches one absolute http or https address with a GET, in one attempt, and writes the body to a
-// file. Success means a 2xx reply whose every byte reached the file; on failure no partial file is
-// left. Starts on the next turn of the event loop.
+// file. Success means a 2xx reply, within the size bound and accepted by the content check, whose
+// every byte reached the file; on failure no partial file is left. Starts on the next turn of the
+// event loop.
 class DownloadRequest : public QObject
 {
     Q_OBJECT
@@ -19,6 +22,11 @@ class DownloadRequest : public QObject
 public:
     DownloadRequest(NetworkManager* manager, QUrl const& url, QString const& path, QObject* parent);
     ~DownloadRequest() override;
+
+    // Both before the download starts. The bound is the build's reply bound unless set here.
+    void setMaximumSize(qint64 bytes);
+    // Gives why a body is refused, or an empty text to accept it.
+    void setContentCheck(std::function<QString(QByteArray const&)> check);
 
     void execute();
 
@@ -39,4 +47,6 @@ private:
     QTimer* timer;
     QUrl url;
     QString path;
+    qint64 maximumSize;
+    std::function<QString(QByteArray const&)> contentCheck;
 };

@@ -60,6 +60,9 @@ NetworkOperation* NetworkManager::operation(
         QStringLiteral("%1/%2 (%3)")
             .arg(QStringLiteral(LUMATREL_PRODUCT_NAME), QStringLiteral(LUMATREL_VERSION),
                 QStringLiteral(LUMATREL_PLATFORM)));
+    // What Qt would offer by itself; set here, it leaves the body compressed, and the operation
+    // inflates it within the body's bound.
+    request->setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("gzip, deflate"));
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
         request->setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     }

@@ -1,6 +1,8 @@
 #include "NetworkOperation.h"
 
+#include "LumatrelBuildSettings.h"
 #include "NetworkReplyTimeout.h"
+#include "ReplyBody.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -9,14 +11,23 @@
 
 namespace {
 constexpr std::chrono::milliseconds replyTimeout { 10000 };
+
+QString tooLargeText(qint64 maximumBodySize)
+{
+    return QStringLiteral("Reply larger than %1 bytes").arg(maximumBodySize);
 }
+} // namespace
 
 NetworkOperation::NetworkOperation(QNetworkRequest* request, QNetworkReply* reply, QObject* parent)
     : QObject(parent)
     , request(request)
     , reply(reply)
+    , maximumBodySize(LUMATREL_REPLY_MAX_BYTES)
 {
     NetworkReplyTimeout::set(reply, replyTimeout);
+    // The body is taken as it arrives, so that it is counted before Qt has gathered all of it.
+    connect(reply, &QNetworkReply::metaDataChanged, this, &NetworkOperation::takeHeaders);
+    connect(reply, &QNetworkReply::readyRead, this, &NetworkOperation::takeBody);
     connect(reply, &QNetworkReply::finished, this, &NetworkOperation::requestCompleted);
     connect(reply, &QNetworkReply::errorOccurred, this, [this](QNetworkReply::NetworkError code) {
         if (this->reply) {
@@ -33,6 +44,7 @@ NetworkOperation::NetworkOperation(int status, QByteArray const& data, QObject* 
     : QObject(parent)
     , status(status)
     , data(data)
+    , maximumBodySize(LUMATREL_REPLY_MAX_BYTES)
 {
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -55,6 +67,16 @@ NetworkOperation::~NetworkOperation()
     delete request;
 }
 
+void NetworkOperation::setMaximumBodySize(qint64 bytes)
+{
+    maximumBodySize = bytes;
+}
+
+bool NetworkOperation::exceededBodyLimit() const
+{
+    return bodyLimitExceeded;
+}
+
 void NetworkOperation::requestCompleted()
 {
     if (!reply) {
@@ -65,10 +87,13 @@ void NetworkOperation::requestCompleted()
         requestFailed(replyStatus(), reply->errorString(), reply->error() == QNetworkReply::OperationCanceledError);
         return;
     }
+    if (!takeBody()) {
+        return;
+    }
     int const httpStatus = replyStatus();
-    QByteArray const body = reply->readAll();
+    QByteArray const data = body->data();
     releaseReply();
-    emit operationSucceed(httpStatus, body);
+    emit operationSucceed(httpStatus, data);
 }
 
 void NetworkOperation::requestFailed(int httpStatus, QString error, bool cancelled)
@@ -80,11 +105,56 @@ void NetworkOperation::requestFailed(int httpStatus, QString error, bool cancell
 
 void NetworkOperation::simulateRequest()
 {
-    if (status >= 200 && status <= 299) {
+    if (status >= 200 && status <= 299 && data.size() > maximumBodySize) {
+        bodyLimitExceeded = true;
+        emit operationFailed(status, tooLargeText(maximumBodySize), false);
+    } else if (status >= 200 && status <= 299) {
         emit operationSucceed(status, data);
     } else {
         emit operationFailed(status, QStringLiteral("HTTP Status: %1").arg(status), false);
     }
+}
+
+void NetworkOperation::takeHeaders()
+{
+    if (!reply || body) {
+        return;
+    }
+    body = std::make_unique<ReplyBody>(maximumBodySize);
+    body->setContentEncoding(reply->rawHeader("Content-Encoding"));
+    // A plain body announces its length: one too long is refused before any of it is read.
+    bool announced = false;
+    qint64 const length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    if (!body->isEncoded() && announced && length > maximumBodySize) {
+        bodyLimitExceeded = true;
+        refuseBody();
+    }
+}
+
+bool NetworkOperation::takeBody()
+{
+    takeHeaders();
+    if (!reply) {
+        return false;
+    }
+    if (!body->append(reply->readAll())) {
+        bodyLimitExceeded = body->tooLarge();
+        refuseBody();
+        return false;
+    }
+    return true;
+}
+
+void NetworkOperation::refuseBody()
+{
+    int const httpStatus = replyStatus();
+    QString const error
+        = bodyLimitExceeded ? tooLargeText(maximumBodySize) : QStringLiteral("Corrupt compressed reply");
+    // Cut off at once: nothing more of this body is read, and the reply's own outcome stays unheard.
+    reply->disconnect(this);
+    reply->abort();
+    releaseReply();
+    emit operationFailed(httpStatus, error, false);
 }
 
 void NetworkOperation::releaseReply()

@@ -4,13 +4,18 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtGlobal>
+#include <memory>
 
 class QNetworkReply;
 class QNetworkRequest;
+class ReplyBody;
 
 // One exchange with a server, real or simulated, that reports exactly one outcome: success for
 // every status the network layer accepts (200, 204, ...), failure with the HTTP status (0 when no
-// reply arrived) and whether the exchange was cancelled, which is how the time-out ends it.
+// reply arrived) and whether the exchange was cancelled, which is how the time-out ends it. A body
+// longer than the bound (the build's reply bound unless set otherwise) is not read to its end: the
+// exchange is cut off as soon as the length announced or received passes it, and fails.
 class NetworkOperation : public QObject
 {
     Q_OBJECT
@@ -23,6 +28,11 @@ public:
     NetworkOperation(int status, QByteArray const& data, QObject* parent);
     ~NetworkOperation() override;
 
+    // Set before the event loop runs again, that is right after the operation was made.
+    void setMaximumBodySize(qint64 bytes);
+    // The failure reported was a body past the bound.
+    bool exceededBodyLimit() const;
+
 signals:
     void operationSucceed(int httpStatus, QByteArray data);
     void operationFailed(int httpStatus, QString error, bool cancelled);
@@ -33,6 +43,10 @@ public slots:
     void simulateRequest();
 
 private:
+    void takeHeaders();
+    // False when the body was refused, which has then been reported.
+    bool takeBody();
+    void refuseBody();
     void releaseReply();
     int replyStatus() const;
 
@@ -41,4 +55,7 @@ private:
     QPointer<QNetworkReply> reply;
     int status = 0;
     QByteArray data;
+    qint64 maximumBodySize;
+    std::unique_ptr<ReplyBody> body;
+    bool bodyLimitExceeded = false;
 };

@@ -95,6 +95,10 @@ void NetworkRequest::requestSucceed(int, QByteArray data)
 
 void NetworkRequest::requestFailed(int httpStatus, QString error, bool cancelled)
 {
+    if (operation && operation->exceededBodyLimit()) {
+        refuseOversizedReply(httpStatus, error);
+        return;
+    }
     bool const retry = attemptCount < maximumAttempts && isRetriable(httpStatus, cancelled);
     // One .arg() for all: the error carries the reason phrase, whose own "%1" must stay as it is.
     log(QStringLiteral("Request '%1' failed: %2 (HTTP status: %3)").arg(name, error, QString::number(httpStatus)));
@@ -105,6 +109,14 @@ void NetworkRequest::requestFailed(int httpStatus, QString error, bool cancelled
         return;
     }
     emit failed(error);
+    finish();
+}
+
+void NetworkRequest::refuseOversizedReply(int httpStatus, QString const& error)
+{
+    // Refused like a reply that cannot be parsed; asking again would not make it smaller.
+    log(QStringLiteral("Request '%1' failed: %2 (HTTP status: %3)").arg(name, error, QString::number(httpStatus)));
+    emit failed(tr("Cannot parse server response"));
     finish();
 }
 

@@ -13,8 +13,9 @@ class QTimer;
 
 // A named exchange with the backend that logs every step under "NETWORK", repeats an attempt the
 // server could not serve (500, 502, 503, 504) or that timed out, at most three attempts with waits
-// of 1 and 2 seconds, and accepts only a reply that is a JSON object. The first attempt starts on
-// the next turn of the event loop. After its one final signal it releases itself.
+// of 1 and 2 seconds, and accepts only a reply that is a JSON object within the reply bound. The
+// first attempt starts on the next turn of the event loop. After its one final signal it releases
+// itself.
 class NetworkRequest : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ public slots:
     void requestFailed(int httpStatus, QString error, bool cancelled);
 
 private:
+    void refuseOversizedReply(int httpStatus, QString const& error);
     void finish();
 
     NetworkManager* manager;

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -28,16 +29,25 @@ std::optional<std::vector<NotificationActionModel>> parseActions(QVariant const&
     return actions;
 }
 
-bool wasShown(std::optional<std::vector<NotificationModel>> const& stored, std::string const& uid)
+// What the user has seen, by id, read once: the first stored notification of an id decides, as a
+// search of the stored list from its start would. One look-up per received notification keeps the
+// merge linear in the two list sizes.
+std::unordered_map<std::string, bool> seenById(std::optional<std::vector<NotificationModel>> const& stored)
 {
+    std::unordered_map<std::string, bool> seen;
     if (stored) {
+        seen.reserve(stored->size());
         for (auto const& notification : *stored) {
-            if (notification.uid == uid) {
-                return notification.wasShown;
-            }
+            seen.emplace(notification.uid, notification.wasShown);
         }
     }
-    return false;
+    return seen;
+}
+
+bool wasShown(std::unordered_map<std::string, bool> const& seen, std::string const& uid)
+{
+    auto const found = seen.find(uid);
+    return found != seen.end() && found->second;
 }
 
 } // namespace
@@ -54,7 +64,7 @@ NotificationsRequest::NotificationsRequest(
 
 void NotificationsRequest::onRequestSucceed(QVariantMap const& map)
 {
-    auto const stored = settingsManager->fetchNotificationListModel();
+    auto const seen = seenById(settingsManager->fetchNotificationListModel());
     auto const retrieved = NotificationModel::TimePoint(std::chrono::seconds(retrievedTime));
 
     std::vector<NotificationModel> notifications;
@@ -77,7 +87,7 @@ void NotificationsRequest::onRequestSucceed(QVariantMap const& map)
                 continue;
             }
             auto notification = NotificationModel::create(
-                uid, wasShown(stored, uid), retrieved, published, expiration, title, message, *actions);
+                uid, wasShown(seen, uid), retrieved, published, expiration, title, message, *actions);
             if (notification) {
                 taken.insert(uid);
                 notifications.push_back(std::move(*notification));

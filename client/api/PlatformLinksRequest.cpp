@@ -2,6 +2,8 @@
 
 #include "BackendUrls.h"
 #include "DownloadRequest.h"
+#include "IconImage.h"
+#include "LumatrelBuildSettings.h"
 #include "PlatformLinksResponse.h"
 #include "RecordTime.h"
 #include "SettingsManager.h"
@@ -158,6 +160,8 @@ std::string PlatformLinksRequest::downloadIcon(std::string const& iconUrl)
                           .arg(QFileInfo(folder).absoluteFilePath(), QUuid::createUuid().toString(QUuid::WithBraces),
                               iconSuffix(url));
     auto* download = new DownloadRequest(networkManager, url, path, this);
+    download->setMaximumSize(LUMATREL_ICON_MAX_BYTES);
+    download->setContentCheck(&IconImage::refusal);
     connect(download, &DownloadRequest::completed, this, &PlatformLinksRequest::onIconDownloaded);
     connect(download, &DownloadRequest::failed, this, &PlatformLinksRequest::onIconFailed);
     return path.toStdString();

@@ -1,6 +1,7 @@
 #include "BaseRootWindow.h"
 
 #include "ApplicationController.h"
+#include "TrayBalloonText.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -13,12 +14,14 @@ QString BaseRootWindow::_trayProbeProgram;
 BaseRootWindow::BaseRootWindow(QWindow* parent)
     : QQuickWindow(parent)
     , controller(nullptr)
+    , balloonText(new TrayBalloonText(this))
 {
     setIcon(QIcon(QStringLiteral(":/common-icon.png")));
 
     controller = new ApplicationController(QString(), this);
     connect(controller, &ApplicationController::showWindowReceived, this, [this] { forceActivateWindow(); });
     connect(controller, &ApplicationController::systemTrayIconAvailableReceived, this, &BaseRootWindow::showTrayIcon);
+    connect(this, &BaseRootWindow::showTrayIcon, balloonText, &TrayBalloonText::forgetServer);
     connect(controller, &ApplicationController::systemTrayIconUnavailableReceived, this,
         &BaseRootWindow::waitAndTestTrayIcon);
 
@@ -75,6 +78,11 @@ void BaseRootWindow::forceActivateWindow()
     raise();
     requestActivate();
     requestUpdate();
+}
+
+QString BaseRootWindow::trayBalloonMessage(QString const& text)
+{
+    return balloonText->message(text);
 }
 
 void BaseRootWindow::setTrayProbeProgram(const QString& program)

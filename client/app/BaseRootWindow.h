@@ -4,6 +4,7 @@
 #include <QString>
 
 class ApplicationController;
+class TrayBalloonText;
 
 // The window behind the whole interface: a fixed size set from QML, the command server of the
 // primary instance, and the question whether the desktop has a system tray, which a child copy
@@ -32,6 +33,9 @@ public:
 
     Q_INVOKABLE virtual void forceActivateWindow();
 
+    // The message of a tray balloon as the tray must carry it to show it as text (see TrayBalloonText).
+    Q_INVOKABLE QString trayBalloonMessage(QString const& text);
+
     // The program started for the tray probe; the program itself unless a test sets another.
     static void setTrayProbeProgram(const QString& program);
 
@@ -51,4 +55,5 @@ private:
     int fixedWidth = 0;
     int fixedHeight = 0;
     ApplicationController* controller;
+    TrayBalloonText* balloonText;
 };

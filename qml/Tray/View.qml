@@ -39,8 +39,11 @@ SystemTrayIcon {
     function windowShow() { window.forceActivateWindow(); }
     function windowHide() { window.hide(); }
 
+    // Title and message may come from the account service: the window words the message so that
+    // the desktop's notification server shows it as text too.
     function showTrayNotification(title, text, error) {
-        view.showMessage(title, text, error ? SystemTrayIcon.Critical : SystemTrayIcon.Information, 5000);
+        view.showMessage(title, window.trayBalloonMessage(text),
+                         error ? SystemTrayIcon.Critical : SystemTrayIcon.Information, 5000);
     }
 
     menu: Menu {

@@ -26,16 +26,25 @@ Control channel (plain HTTP, JSON bodies):
                    appends the replies to that path's queue; each REPLY is one of
                      {"status": 200, "json": <any JSON value>}       JSON body (null and [] too)
                      {"status": 503, "body": "raw text"}             raw body (may be empty)
+                     {"status": 200, "base64": "iVBORw0..."}          raw bytes (an image, say)
                      {"status": 204}                                  no body at all
                      {"hold": 15}                                     wait 15 s, then hang up
                    and may add "delay": seconds before answering, "until_release": true to wait
-                   (at most 120 s) for POST /release before answering, "headers": {...}, and
-                   "reason": the status line's reason phrase.
+                   (at most 120 s) for POST /release before answering, "headers": {...},
+                   "reason": the status line's reason phrase,
+                   "pad": N to append N spaces to the body (JSON stays valid; sent in pieces, so
+                   a 100 MB reply costs no memory here), "chunked": true to send the body in
+                   chunks without a Content-Length, "gzip": true to send it compressed
+                   (Content-Encoding: gzip), and "stall": N to wait, once N bytes of the body are
+                   out (compressed bytes with "gzip"), up to 10 s for the client to hang up before
+                   sending the rest (which is not sent when the client did).
     POST /release  lets every reply waiting for a release go.
     GET  /log      the request log: a JSON list, one entry per request, in arrival order:
                    {"time": epoch seconds, "host", "method", "path", "query", "headers": [[n, v]...],
                     "body": raw body as text, "fields": [[key, value]...] (decoded form, in
-                    order; null when the body is no valid form)}.
+                    order; null when the body is no valid form), and, once a scripted reply with a
+                    body has ended, "sent": the body's bytes written before the client hung up or
+                    the reply ended (compressed bytes with "gzip")}.
     POST /reset    empties every queue and the log, releases waiting replies, and forgets the
                    accounts registered since start.
 
@@ -50,8 +59,10 @@ The demo account (the defaults describe it consistently):
 """
 
 import argparse
+import base64
 import json
 import os
+import select
 import socket
 import ssl
 import subprocess
@@ -59,6 +70,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import zlib
 from datetime import datetime, timedelta, timezone
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -83,6 +95,9 @@ placeholder
 -----END CERTIFICATE-----
 </ca>
 """
+
+# Padding goes out in pieces of this size.
+PAD_PIECE = 64 * 1024
 
 # A 1x1 transparent PNG.
 ICON_PNG = bytes.fromhex(
@@ -299,8 +314,7 @@ def handler_for(state, host):
                 fields = urllib.parse.parse_qsl(form_text, keep_blank_values=True, strict_parsing=True)
             except ValueError:
                 fields = None
-            with state.lock:
-                state.log.append({
+            entry = {
                     "time": time.time(),
                     "host": host,
                     "method": self.command,
@@ -309,10 +323,12 @@ def handler_for(state, host):
                     "headers": [[name, value] for name, value in self.headers.items()],
                     "body": body.decode("utf-8", "replace"),
                     "fields": fields,
-                })
+                }
+            with state.lock:
+                state.log.append(entry)
             scripted = state.next_scripted(host, parsed.path)
             if scripted is not None:
-                self.answer_scripted(scripted)
+                self.answer_scripted(scripted, entry)
             elif self.command == "GET" and parsed.path.startswith("/icons/"):
                 self.answer(200, icon_png(parsed.path), "image/png")
             elif self.command == "POST" and (host, parsed.path) in DEFAULTS:
@@ -321,7 +337,7 @@ def handler_for(state, host):
             else:
                 self.answer(404, json.dumps(refusal("Not found", "not_found")).encode(), "application/json")
 
-        def answer_scripted(self, reply):
+        def answer_scripted(self, reply, entry):
             if reply.get("until_release"):
                 state.wait_for_release(120)
             if "delay" in reply:
@@ -339,9 +355,96 @@ def handler_for(state, host):
                 body, kind = json.dumps(reply["json"]).encode(), "application/json"
             elif "body" in reply:
                 body, kind = reply["body"].encode(), "text/plain"
+            elif "base64" in reply:
+                body, kind = base64.b64decode(reply["base64"]), "application/octet-stream"
             else:
                 body, kind = None, None
-            self.answer(status, body, kind, reply.get("headers", {}), reply.get("reason"))
+            if body is None or status == 204:
+                self.answer(status, body, kind, reply.get("headers", {}), reply.get("reason"))
+                return
+            sent = self.answer_pieces(status, body, int(reply.get("pad", 0)), kind, reply)
+            with state.lock:
+                entry["sent"] = sent
+
+        def answer_pieces(self, status, body, pad, kind, reply):
+            """Sends the body and its padding piece by piece; gives the body bytes written."""
+            chunked = bool(reply.get("chunked"))
+            gzip = bool(reply.get("gzip"))
+
+            def plain_pieces():
+                yield body
+                left = pad
+                while left > 0:
+                    yield b" " * min(PAD_PIECE, left)
+                    left -= PAD_PIECE
+
+            def gzip_pieces():
+                compressor = zlib.compressobj(wbits=31)
+                for piece in plain_pieces():
+                    yield compressor.compress(piece)
+                yield compressor.flush()
+
+            pieces = gzip_pieces if gzip else plain_pieces
+            self.send_response(status, reply.get("reason"))
+            self.send_header("Connection", "close")
+            for name, value in reply.get("headers", {}).items():
+                self.send_header(name, value)
+            self.send_header("Content-Type", kind)
+            if gzip:
+                self.send_header("Content-Encoding", "gzip")
+            if chunked:
+                self.send_header("Transfer-Encoding", "chunked")
+            elif gzip:
+                # Padding compresses to almost nothing: even a 100 MB bomb is small here.
+                compressed = b"".join(gzip_pieces())
+                pieces = lambda: iter([compressed])
+                self.send_header("Content-Length", str(len(compressed)))
+            else:
+                self.send_header("Content-Length", str(len(body) + pad))
+            self.end_headers()
+            self.close_connection = True
+
+            def write(piece):
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece) if chunked else piece)
+
+            stall = reply.get("stall")
+            sent = 0
+            try:
+                for piece in pieces():
+                    if not piece:
+                        continue
+                    if stall is not None and sent + len(piece) > stall:
+                        first, piece = piece[:stall - sent], piece[stall - sent:]
+                        if first:
+                            write(first)
+                            sent += len(first)
+                        if self.client_hung_up():
+                            return sent
+                        stall = None
+                    write(piece)
+                    sent += len(piece)
+                if chunked:
+                    self.wfile.write(b"0\r\n\r\n")
+                self.wfile.flush()
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError, socket.timeout):
+                pass
+            return sent
+
+        def client_hung_up(self):
+            """Waits up to 10 s for the client to close the connection."""
+            self.wfile.flush()
+            deadline = time.time() + 10
+            while time.time() < deadline:
+                readable, _, _ = select.select([self.connection], [], [], deadline - time.time())
+                if not readable:
+                    break
+                try:
+                    if self.connection.recv(1, socket.MSG_PEEK) == b"":
+                        return True
+                except OSError:
+                    return True
+                return False
+            return False
 
         def answer(self, status, body, kind, headers=None, reason=None):
             self.send_response(status, reason)

@@ -1,4 +1,5 @@
 #include "ApiTestSupport.h"
+#include "LumatrelBuildSettings.h"
 #include "NetworkManager.h"
 #include "NetworkOperation.h"
 #include "StandinAccountService.h"
@@ -72,6 +73,7 @@ TEST_F(NetworkManagerTest, PostSendsTheFormAndTheCommonHeaders)
     EXPECT_EQ(StandinAccountService::fields(sent[0]), awkwardFields);
     EXPECT_EQ(StandinAccountService::header(sent[0], "Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(StandinAccountService::header(sent[0], "User-Agent"), "Lumatrel/2.21.0 (linux)");
+    EXPECT_EQ(StandinAccountService::header(sent[0], "Accept-Encoding"), "gzip, deflate");
 }
 
 TEST_F(NetworkManagerTest, PostWithoutParametersSendsAnEmptyBody)
@@ -123,6 +125,10 @@ TEST_F(NetworkManagerTest, EveryStatusArrivesOnceAsSuccessOrFailureWithTheStatus
         { StandinAccountService::body(404, "missing"), false, 404, {} },
         { StandinAccountService::body(503, "busy"), false, 503, {} },
         { StandinAccountService::body(504, "late"), false, 504, {} },
+        // Compressed replies arrive inflated, in one piece or in chunks.
+        { QJsonObject { { "status", 200 }, { "body", "{\"a\": 1}" }, { "gzip", true } }, true, 200, "{\"a\": 1}" },
+        { QJsonObject { { "status", 200 }, { "body", "{}" }, { "pad", 100000 }, { "gzip", true }, { "chunked", true } },
+            true, 200, "{}" + QByteArray(100000, ' ') },
     };
     for (auto const& row : cases) {
         ASSERT_TRUE(standin.script("api", "/outcome", QJsonArray { row.reply }));
@@ -179,4 +185,69 @@ TEST_F(NetworkManagerTest, AnOperationOutlivesItsManagerWhileTheExchangeRuns)
     shortLived.reset();
     operation.reset();
     QTest::qWait(10);
+}
+
+// A body past the bound is never read to its end: one announced too long is cut off at its headers,
+// one without a length (chunked, or compressed and inflating past the bound) as soon as what arrived
+// passes it. Each fails once, not cancelled, with the status it came with. At the bound, it arrives.
+// The stand-in stops at a point of the body until the client hangs up, so a client that would read
+// on shows as a body sent whole.
+TEST_F(NetworkManagerTest, ABodyPastTheBoundIsCutOffAndFails)
+{
+    int const bound = LUMATREL_REPLY_MAX_BYTES;
+    int const huge = 100 << 20;
+    int const pastTheBound = bound + (512 << 10);
+    struct Case
+    {
+        char const* name;
+        QJsonObject reply;
+        bool succeeds;
+        int status;
+        int mostSent; // 0: not looked at
+    };
+    QList<Case> const cases {
+        { "announced",
+            QJsonObject { { "status", 200 }, { "json", QJsonObject() }, { "pad", huge }, { "stall", 1 << 20 } }, false,
+            200, 1 << 20 },
+        { "chunked",
+            QJsonObject { { "status", 200 }, { "json", QJsonObject() }, { "pad", 2 * bound }, { "chunked", true },
+                { "stall", pastTheBound } },
+            false, 200, pastTheBound },
+        { "error-status",
+            QJsonObject { { "status", 503 }, { "body", "busy" }, { "pad", 2 * bound }, { "chunked", true },
+                { "stall", pastTheBound } },
+            false, 503, pastTheBound },
+        // About 100 kB on the wire, 100 MiB inflated.
+        { "compressed", QJsonObject { { "status", 200 }, { "json", QJsonObject() }, { "pad", huge }, { "gzip", true } },
+            false, 200, 0 },
+        { "at-the-bound", QJsonObject { { "status", 200 }, { "json", QJsonObject() }, { "pad", bound - 2 } }, true, 200,
+            0 },
+        { "compressed-at-the-bound",
+            QJsonObject { { "status", 200 }, { "json", QJsonObject() }, { "pad", bound - 2 }, { "gzip", true } }, true,
+            200, 0 },
+    };
+    for (auto const& row : cases) {
+        QString const path = QStringLiteral("/large-") + row.name;
+        ASSERT_TRUE(standin.script("api", path, QJsonArray { row.reply }));
+        Outcome outcome(manager.post(api(path), {}, {}));
+        ASSERT_TRUE(outcome.wait()) << row.name;
+        QTest::qWait(20);
+        if (row.succeeds) {
+            ASSERT_EQ(outcome.succeeded.count(), 1) << row.name;
+            EXPECT_EQ(outcome.failed.count(), 0) << row.name;
+            EXPECT_EQ(outcome.succeeded[0][1].toByteArray().size(), bound) << row.name;
+            EXPECT_FALSE(outcome.operation->exceededBodyLimit()) << row.name;
+            continue;
+        }
+        ASSERT_EQ(outcome.failed.count(), 1) << row.name;
+        EXPECT_EQ(outcome.succeeded.count(), 0) << row.name;
+        EXPECT_EQ(outcome.failed[0][0].toInt(), row.status) << row.name;
+        EXPECT_EQ(outcome.failed[0][1].toString(), QStringLiteral("Reply larger than %1 bytes").arg(bound)) << row.name;
+        EXPECT_FALSE(outcome.failed[0][2].toBool()) << row.name;
+        EXPECT_TRUE(outcome.operation->exceededBodyLimit()) << row.name;
+        if (row.mostSent > 0) {
+            ASSERT_TRUE(waitFor([&] { return standin.requests(path).value(0).contains("sent"); })) << row.name;
+            EXPECT_LE(standin.requests(path).value(0).value("sent").toInt(), row.mostSent) << row.name;
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "ApiTestSupport.h"
+#include "LumatrelBuildSettings.h"
 #include "NetworkManager.h"
 #include "NetworkRequest.h"
 #include "StandinAccountService.h"
@@ -179,6 +180,38 @@ TEST_F(NetworkRequestTest, OnlyAJsonObjectIsAnAnswer)
     ASSERT_TRUE(empty.wait());
     ASSERT_EQ(empty.completed.count(), 1);
     EXPECT_TRUE(empty.completed[0][0].toMap().isEmpty());
+}
+
+// A reply past the bound is refused like one that cannot be parsed, whatever its status: asking again
+// would not make it smaller. The log names the bound.
+TEST_F(NetworkRequestTest, AReplyPastTheBoundIsRefusedWithoutRetry)
+{
+    struct Case
+    {
+        char const* name;
+        QJsonObject reply;
+        int status;
+    };
+    QList<Case> const cases {
+        { "Oversized", QJsonObject { { "status", 200 }, { "json", QJsonObject() }, { "pad", 100 << 20 } }, 200 },
+        { "OversizedBusy",
+            QJsonObject {
+                { "status", 503 }, { "body", "busy" }, { "pad", 2 * LUMATREL_REPLY_MAX_BYTES }, { "chunked", true } },
+            503 },
+    };
+    for (auto const& row : cases) {
+        QString const path = QStringLiteral("/") + row.name;
+        ASSERT_TRUE(standin.script("api", path, { row.reply, Standin::json(200, QJsonObject()) }));
+        Exchange exchange(manager, row.name, api(path));
+        ASSERT_TRUE(exchange.wait()) << row.name;
+        ASSERT_EQ(exchange.failed.count(), 1) << row.name;
+        EXPECT_EQ(exchange.failed[0][0].toString(), "Cannot parse server response");
+        EXPECT_EQ(standin.requests(path).size(), 1) << row.name;
+        EXPECT_EQ(requestLog("NETWORK", row.name),
+            (QStringList { QStringLiteral("Request '%1' started").arg(row.name),
+                QStringLiteral("Request '%1' failed: Reply larger than %2 bytes (HTTP status: %3)")
+                    .arg(row.name, QString::number(LUMATREL_REPLY_MAX_BYTES), QString::number(row.status)) }));
+    }
 }
 
 TEST_F(NetworkRequestTest, StartsOnTheNextTurnAndIsReleasedAfterItsOutcome)

@@ -1,3 +1,4 @@
+#include "LumatrelBuildSettings.h"
 #include "NotificationsRequest.h"
 #include "RecordClock.h"
 #include "SettingsManager.h"
@@ -159,13 +160,27 @@ TEST_F(NotificationsRequestTest, AReplyWithoutAListEmptiesTheStore)
     }
 }
 
+// Not a JSON object, or a list whose reply is past the bound: nothing is stored, and the store is not
+// even written.
 TEST_F(NotificationsRequestTest, ATransportFailureKeepsTheStoredList)
 {
+    QJsonObject const good = QJsonDocument::fromJson(QByteArray(R"({"notifications": [{"notification": "new",
+        "published": "2024-05-01 08:00:00", "expiration": "2024-06-01 00:00:00", "title": "Title",
+        "message": "Message", "actions": OC}]})")
+                                                         .replace("OC", openCloseActions))
+                                 .object();
+    QList<QJsonObject> const replies { Standin::body(200, "not json"),
+        QJsonObject { { "status", 200 }, { "json", good }, { "pad", LUMATREL_REPLY_MAX_BYTES } } };
     std::vector<NotificationModel> const kept { notification("n1", true, published, expires) };
-    store()->storeNotificationListModel(kept);
-    ASSERT_TRUE(standin.script("api", "/notifications", { Standin::body(200, "not json") }));
-    EXPECT_EQ(fetch(QByteArray()), "Cannot parse server response");
-    EXPECT_EQ(store()->fetchNotificationListModel(), kept);
+    for (auto const& reply : replies) {
+        store()->storeNotificationListModel(kept);
+        QSignalSpy stores(store(), &SettingsManager::notificationListModelChanged);
+        ASSERT_TRUE(standin.script("api", "/notifications", { reply }));
+        EXPECT_EQ(fetch(QByteArray()), "Cannot parse server response");
+        EXPECT_EQ(store()->fetchNotificationListModel(), kept);
+        EXPECT_EQ(stores.count(), 0);
+    }
+    EXPECT_EQ(standin.requests("/notifications").size(), 2);
 }
 
 TEST_F(NotificationsRequestTest, TheStandInsDefaultNotificationIsStoredVisible)

@@ -1,11 +1,14 @@
+#include "LumatrelBuildSettings.h"
 #include "PlatformLinksRequest.h"
 #include "RecordClock.h"
 #include "SettingsManager.h"
 #include "StandinRequestFixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -15,6 +18,25 @@ using ApiTestSupport::waitFor;
 using Standin = StandinAccountService;
 
 namespace {
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+// An icon reply: these bytes, and as many spaces after them as padding (an image decoder stops at
+// the image's end).
+QJsonObject iconReply(QByteArray const& data, int padding = 0, double delay = 0)
+{
+    return QJsonObject { { "status", 200 }, { "base64", QString::fromLatin1(data.toBase64()) }, { "pad", padding },
+        { "delay", delay } };
+}
 
 class PlatformLinksRequestTest : public StandinRequestFixture
 {
@@ -147,8 +169,8 @@ TEST_F(PlatformLinksRequestTest, OnlyChangedIconsAreDownloadedAndObsoleteFilesGo
 // arrived. The failed one leaves its link without a file.
 TEST_F(PlatformLinksRequestTest, OneStoreAfterTheLastDownload)
 {
-    ASSERT_TRUE(standin.script("service", "/icons/slow.png",
-        { QJsonObject { { "delay", 0.5 }, { "status", 200 }, { "body", "slow icon" } } }));
+    QByteArray const slowIcon = png(3, 2);
+    ASSERT_TRUE(standin.script("service", "/icons/slow.png", { iconReply(slowIcon, 0, 0.5) }));
     ASSERT_TRUE(standin.script("service", "/icons/missing.png", { Standin::body(404, "missing") }));
     ASSERT_TRUE(fetch("{\"platforms\": [" + link("Fast", icon("fast.png")) + "," + link("Slow", icon("slow.png")) + ","
         + link("Broken", icon("missing.png")) + "]}"));
@@ -163,7 +185,7 @@ TEST_F(PlatformLinksRequestTest, OneStoreAfterTheLastDownload)
     ASSERT_TRUE(links[1].iconFile);
     QFile slow(QString::fromStdString(*links[1].iconFile));
     ASSERT_TRUE(slow.open(QIODevice::ReadOnly));
-    EXPECT_EQ(slow.readAll(), "slow icon");
+    EXPECT_EQ(slow.readAll(), slowIcon);
     EXPECT_EQ(links[2].name, "Broken");
     EXPECT_EQ(links[2].iconUrl, icon("missing.png").toStdString());
     EXPECT_FALSE(links[2].iconFile);
@@ -237,13 +259,69 @@ TEST_F(PlatformLinksRequestTest, StoredLinksKeepTheirStateAndForeignFilesStay)
     EXPECT_TRUE(QFileInfo::exists(foreign.fileName()));
 }
 
+// A failed fetch, or a bar past the reply bound: nothing is stored, fetched or deleted.
 TEST_F(PlatformLinksRequestTest, AFailedFetchKeepsTheListAndItsFiles)
 {
     ASSERT_TRUE(fetch());
     auto const before = store()->fetchPlatformLinksListModel();
-    ASSERT_TRUE(standin.script("service", "/platformsbar", { Standin::body(404, "gone") }));
-    EXPECT_FALSE(fetch());
-    EXPECT_EQ(storeCount, 0);
-    EXPECT_EQ(store()->fetchPlatformLinksListModel(), before);
-    EXPECT_EQ(iconFiles().size(), 2);
+    QJsonObject const oversizedBar
+        = QJsonDocument::fromJson("{\"platforms\": [" + link("New", icon("new.png")) + "]}").object();
+    for (auto const& reply : { Standin::body(404, "gone"),
+             QJsonObject { { "status", 200 }, { "json", oversizedBar }, { "pad", LUMATREL_REPLY_MAX_BYTES } } }) {
+        ASSERT_TRUE(standin.script("service", "/platformsbar", { reply }));
+        EXPECT_FALSE(fetch());
+        EXPECT_EQ(storeCount, 0);
+        EXPECT_EQ(store()->fetchPlatformLinksListModel(), before);
+        EXPECT_EQ(iconFiles().size(), 2);
+    }
+    EXPECT_EQ(iconGets("/icons/"), 2);
+}
+
+// Only an image within the icon bound becomes a file: one past the bound, one too large to decode
+// safely, and a body that is no image leave their link without a file, and nothing in the folder.
+TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
+{
+    QByteArray const small = png(16, 16);
+    QByteArray const svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">)"
+                           R"(<rect width="24" height="24" fill="#2e7d32"/></svg>)";
+    struct Case
+    {
+        char const* name;
+        QJsonObject reply;
+        qint64 keptSize; // 0: no file
+    };
+    QList<Case> const cases {
+        { "at-the-bound", iconReply(small, LUMATREL_ICON_MAX_BYTES - small.size()), LUMATREL_ICON_MAX_BYTES },
+        { "past-the-bound", iconReply(small, LUMATREL_ICON_MAX_BYTES - small.size() + 1), 0 },
+        { "far-past-the-bound", iconReply(small, 100 << 20), 0 },
+        { "svg", iconReply(svg), svg.size() },
+        { "html", Standin::body(200, "<html><body>Not found</body></html>"), 0 },
+        { "empty", Standin::body(200, ""), 0 },
+        { "too-wide", iconReply(png(LUMATREL_ICON_MAX_SIDE + 1, 1)), 0 },
+        { "too-high", iconReply(png(1, LUMATREL_ICON_MAX_SIDE + 1)), 0 },
+    };
+    QByteArray bar = "{\"platforms\": [";
+    for (auto const& row : cases) {
+        QString const name = QString::fromLatin1(row.name);
+        ASSERT_TRUE(standin.script("service", "/icons/" + name, { row.reply }));
+        bar += link(name, icon(name)) + (&row == &cases.last() ? "]}" : ",");
+    }
+    ASSERT_TRUE(fetch(bar));
+    EXPECT_EQ(storeCount, 1);
+
+    QStringList kept;
+    for (auto const& row : cases) {
+        QString const file = fileOf(row.name);
+        if (row.keptSize == 0) {
+            EXPECT_TRUE(file.isEmpty()) << row.name;
+            continue;
+        }
+        EXPECT_EQ(QFileInfo(file).size(), row.keptSize) << row.name;
+        kept << QFileInfo(file).fileName();
+    }
+    QStringList files = iconFiles();
+    files.sort();
+    kept.sort();
+    EXPECT_EQ(files, kept);
+    EXPECT_EQ(storedLinks().size(), static_cast<std::size_t>(cases.size()));
 }
