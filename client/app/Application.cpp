@@ -1,29 +1,12 @@
 #include "Application.h"
 
-#include "AccountModule.h"
-#include "AlertsModule.h"
-#include "BannerModule.h"
+#include "ApplicationGraph.h"
 #include "BaseRootWindow.h"
-#include "ClientImpl.h"
-#include "ConfigurationsModule.h"
-#include "EventsListModel.h"
-#include "FeaturesModule.h"
 #include "InterfaceLocale.h"
 #include "LoggerManager.h"
 #include "ModulesList.h"
-#include "NetworkManager.h"
-#include "NotificationsModule.h"
-#include "PlatformLinksModule.h"
-#include "ProviderModule.h"
-#include "RootWindow.h"
-#include "SettingsManager.h"
-#include "SettingsModule.h"
-#include "VPNEventsModule.h"
-#include "VPNModule.h"
-#include "VPNStatisticsModule.h"
 
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QUrl>
 #include <cstring>
 
@@ -43,29 +26,7 @@ Application::Application(int& argc, char** argv, const QString& serviceName)
 
     InterfaceLocale::applySystemLocale(this);
 
-    auto* networkManager = new NetworkManager(this);
-    auto* settingsManager = new SettingsManager(this);
-    auto* eventsListModel = new EventsListModel(this);
-    auto* client = new ClientImpl(serviceName, networkManager, settingsManager, eventsListModel, this);
-    modulesList = new ModulesList(settingsManager, client, this);
-
-    // Each module is registered before the next one is built.
-    modulesList->registerModule("ModuleFeatures", new FeaturesModule(networkManager, settingsManager, this));
-    modulesList->registerModule("ModuleProvider", new ProviderModule(networkManager, settingsManager, this));
-    modulesList->registerModule(
-        "ModuleAccount", new AccountModule(networkManager, settingsManager, eventsListModel, this));
-    modulesList->registerModule("ModuleVPN", new VPNModule(networkManager, settingsManager, client, this));
-    auto* configurationsModule = new ConfigurationsModule(networkManager, settingsManager, this);
-    modulesList->registerModule("ModuleConfigurations", configurationsModule);
-    modulesList->registerModule("ModuleVPNStatistics", new VPNStatisticsModule(networkManager, settingsManager, this));
-    modulesList->registerModule("ModuleSettings", new SettingsModule(networkManager, settingsManager, this));
-    modulesList->registerModule(
-        "ModuleVPNEvents", new VPNEventsModule(networkManager, settingsManager, eventsListModel, this));
-    modulesList->registerModule("ModuleBanner", new BannerModule(networkManager, settingsManager, this));
-    modulesList->registerModule("ModuleNotifications", new NotificationsModule(networkManager, settingsManager, this));
-    modulesList->registerModule(
-        "ModuleAlerts", new AlertsModule(networkManager, settingsManager, client, configurationsModule, this));
-    modulesList->registerModule("ModulePlatformLinks", new PlatformLinksModule(networkManager, settingsManager, this));
+    modulesList = ApplicationGraph::build(this, serviceName);
 }
 
 Application::~Application()
@@ -78,10 +39,7 @@ Application::~Application()
 int Application::run()
 {
     QQmlApplicationEngine engine;
-    modulesList->enumModules(ModulesList::Forward, [&engine](const std::string& name, BaseApplicationModule* module) {
-        engine.rootContext()->setContextProperty(QString::fromStdString(name), module);
-    });
-    qmlRegisterType<RootWindow>("com.orsolansolutions.vpnclient", 1, 0, "RootWindow");
+    ApplicationGraph::publish(engine, modulesList);
 
     engine.load(QUrl(rootViewUrl));
     if (engine.rootObjects().isEmpty()) {

@@ -5,33 +5,17 @@
 // logout, checks what the Parts fix, saves a screenshot of each screen, and ends with the tray
 // menu's Quit. With --test-tray-icon it is the tray probe child, as the program is.
 //   lumatrel_window_tour --out FOLDER
-#include "AccountModule.h"
-#include "AlertsModule.h"
 #include "ApplicationController.h"
+#include "ApplicationGraph.h"
 #include "BackendUrls.h"
-#include "BannerModule.h"
-#include "ClientImpl.h"
-#include "ConfigurationsModule.h"
 #include "Crypto.h"
-#include "EventsListModel.h"
-#include "FeaturesModule.h"
 #include "InterfaceLocale.h"
 #include "LoggerManager.h"
 #include "ModulesList.h"
-#include "NetworkManager.h"
-#include "NotificationsModule.h"
-#include "PlatformLinksModule.h"
-#include "ProviderModule.h"
-#include "RootWindow.h"
-#include "SettingsManager.h"
-#include "SettingsModule.h"
 #include "StandinAccountService.h"
 #include "TestService.h"
 #include "TourDriver.h"
 #include "TrayProbe.h"
-#include "VPNEventsModule.h"
-#include "VPNModule.h"
-#include "VPNStatisticsModule.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -159,44 +143,17 @@ int main(int argc, char** argv)
     const QString socketSuffix = QStringLiteral("-window-tour-%1").arg(QCoreApplication::applicationPid());
     TestService service(socketSuffix);
 
-    // The program's graph, in the program's order, with the client on the test service's socket.
-    auto* networkManager = new NetworkManager(&application);
-    auto* settingsManager = new SettingsManager(&application);
-    auto* eventsListModel = new EventsListModel(&application);
-    auto* client = new ClientImpl(socketSuffix, networkManager, settingsManager, eventsListModel, &application);
-    auto* modulesList = new ModulesList(settingsManager, client, &application);
-    modulesList->registerModule("ModuleFeatures", new FeaturesModule(networkManager, settingsManager, &application));
-    modulesList->registerModule("ModuleProvider", new ProviderModule(networkManager, settingsManager, &application));
-    modulesList->registerModule(
-        "ModuleAccount", new AccountModule(networkManager, settingsManager, eventsListModel, &application));
-    modulesList->registerModule("ModuleVPN", new VPNModule(networkManager, settingsManager, client, &application));
-    auto* configurationsModule = new ConfigurationsModule(networkManager, settingsManager, &application);
-    modulesList->registerModule("ModuleConfigurations", configurationsModule);
-    modulesList->registerModule(
-        "ModuleVPNStatistics", new VPNStatisticsModule(networkManager, settingsManager, &application));
-    modulesList->registerModule("ModuleSettings", new SettingsModule(networkManager, settingsManager, &application));
-    modulesList->registerModule(
-        "ModuleVPNEvents", new VPNEventsModule(networkManager, settingsManager, eventsListModel, &application));
-    modulesList->registerModule("ModuleBanner", new BannerModule(networkManager, settingsManager, &application));
-    modulesList->registerModule(
-        "ModuleNotifications", new NotificationsModule(networkManager, settingsManager, &application));
-    modulesList->registerModule(
-        "ModuleAlerts", new AlertsModule(networkManager, settingsManager, client, configurationsModule, &application));
-    modulesList->registerModule(
-        "ModulePlatformLinks", new PlatformLinksModule(networkManager, settingsManager, &application));
+    // The program's graph, with the client on the test service's socket.
+    auto* modulesList = ApplicationGraph::build(&application, socketSuffix);
 
     TourDriver driver(parser.value("out"), parser.value("prefix"));
     int exitCode = 0;
     {
         QQmlApplicationEngine engine;
-        modulesList->enumModules(
-            ModulesList::Forward, [&engine](const std::string& name, BaseApplicationModule* module) {
-                engine.rootContext()->setContextProperty(QString::fromStdString(name), module);
-            });
+        ApplicationGraph::publish(engine, modulesList);
         engine.rootContext()->setContextProperty("tour", &driver);
         engine.rootContext()->setContextProperty("service", &service);
         engine.rootContext()->setContextProperty("logFolder", logFolder);
-        qmlRegisterType<RootWindow>("com.orsolansolutions.vpnclient", 1, 0, "RootWindow");
         engine.load(QUrl(QStringLiteral("qrc:/qml/Application/View.qml")));
         if (engine.rootObjects().isEmpty())
             return 2;

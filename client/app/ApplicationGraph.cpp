@@ -1,0 +1,58 @@
+#include "ApplicationGraph.h"
+
+#include "AccountModule.h"
+#include "AlertsModule.h"
+#include "BannerModule.h"
+#include "ClientImpl.h"
+#include "ConfigurationsModule.h"
+#include "EventsListModel.h"
+#include "FeaturesModule.h"
+#include "ModulesList.h"
+#include "NetworkManager.h"
+#include "NotificationsModule.h"
+#include "PlatformLinksModule.h"
+#include "ProviderModule.h"
+#include "RootWindow.h"
+#include "SettingsManager.h"
+#include "SettingsModule.h"
+#include "VPNEventsModule.h"
+#include "VPNModule.h"
+#include "VPNStatisticsModule.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+
+ModulesList* ApplicationGraph::build(QObject* owner, QString const& serviceName)
+{
+    auto* networkManager = new NetworkManager(owner);
+    auto* settingsManager = new SettingsManager(owner);
+    auto* eventsListModel = new EventsListModel(owner);
+    auto* client = new ClientImpl(serviceName, networkManager, settingsManager, eventsListModel, owner);
+    auto* modulesList = new ModulesList(settingsManager, client, owner);
+
+    modulesList->registerModule("ModuleFeatures", new FeaturesModule(networkManager, settingsManager, owner));
+    modulesList->registerModule("ModuleProvider", new ProviderModule(networkManager, settingsManager, owner));
+    modulesList->registerModule(
+        "ModuleAccount", new AccountModule(networkManager, settingsManager, eventsListModel, owner));
+    modulesList->registerModule("ModuleVPN", new VPNModule(networkManager, settingsManager, client, owner));
+    auto* configurationsModule = new ConfigurationsModule(networkManager, settingsManager, owner);
+    modulesList->registerModule("ModuleConfigurations", configurationsModule);
+    modulesList->registerModule("ModuleVPNStatistics", new VPNStatisticsModule(networkManager, settingsManager, owner));
+    modulesList->registerModule("ModuleSettings", new SettingsModule(networkManager, settingsManager, owner));
+    modulesList->registerModule(
+        "ModuleVPNEvents", new VPNEventsModule(networkManager, settingsManager, eventsListModel, owner));
+    modulesList->registerModule("ModuleBanner", new BannerModule(networkManager, settingsManager, owner));
+    modulesList->registerModule("ModuleNotifications", new NotificationsModule(networkManager, settingsManager, owner));
+    modulesList->registerModule(
+        "ModuleAlerts", new AlertsModule(networkManager, settingsManager, client, configurationsModule, owner));
+    modulesList->registerModule("ModulePlatformLinks", new PlatformLinksModule(networkManager, settingsManager, owner));
+    return modulesList;
+}
+
+void ApplicationGraph::publish(QQmlEngine& engine, ModulesList* modulesList)
+{
+    modulesList->enumModules(ModulesList::Forward, [&engine](const std::string& name, BaseApplicationModule* module) {
+        engine.rootContext()->setContextProperty(QString::fromStdString(name), module);
+    });
+    qmlRegisterType<RootWindow>("com.orsolansolutions.vpnclient", 1, 0, "RootWindow");
+}
