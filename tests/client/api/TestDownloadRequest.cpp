@@ -171,13 +171,20 @@ TEST_F(DownloadRequestTest, OnlyAbsoluteHttpAddressesAreFetched)
 
 TEST_F(DownloadRequestTest, ADownloadDeletedBeforeItsOutcomeReportsNothing)
 {
+    // The reply waits for the release, so the request is surely deleted before it has an outcome.
+    QJsonObject held = Standin::body(200, "icon");
+    held.insert("until_release", true);
+    ASSERT_TRUE(standin.script("service", "/icons/deleted.png", { held }));
     QString const path = folder.filePath("icon.png");
     auto* request = new DownloadRequest(&manager, service("/icons/deleted.png"), path, nullptr);
     QSignalSpy completed(request, &DownloadRequest::completed);
     QSignalSpy failed(request, &DownloadRequest::failed);
     ASSERT_TRUE(waitFor([&] { return standin.requests("/icons/deleted.png").size() == 1; }));
     delete request;
-    QTest::qWait(300);
+    ASSERT_TRUE(standin.release());
+    // Once the held reply has gone out, whatever it could have caused has had its chance.
+    ASSERT_TRUE(waitFor([&] { return standin.requests("/icons/deleted.png").value(0).contains("sent"); }));
+    QTest::qWait(100);
     EXPECT_EQ(completed.count() + failed.count(), 0);
     EXPECT_FALSE(QFile::exists(path));
 }
