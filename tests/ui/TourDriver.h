@@ -10,6 +10,8 @@ class QQuickItem;
 
 // Walks a tour of the interface step by step: each step runs a script function, waits for the
 // interface to settle, and saves a screenshot of the window. Scripts click items by objectName.
+// With every screenshot it checks the images shown: none decodes more pixels than the window
+// shows of it, and on a high-density screen each is drawn from an image made for that density.
 class TourDriver : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ public:
 
 private:
     QQuickItem* find(const QString& objectName) const;
+    void checkImageSizes();
 
     QQuickWindow* window = nullptr;
     QString outputFolder;
