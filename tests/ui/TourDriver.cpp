@@ -92,6 +92,14 @@ bool TourDriver::isShown(const QString& objectName) const
     return find(objectName) != nullptr;
 }
 
+bool TourDriver::exists(const QString& objectName) const
+{
+    QList<QQuickItem*> items;
+    if (window)
+        collect(window->contentItem(), objectName, items);
+    return !items.isEmpty();
+}
+
 // An image's sourceSize is what it was decoded at: the size its view asks for, or else the pixels
 // of the file Qt picked for the screen. Downloaded images (banner, platform links) come in one
 // size only, so they only get the size check.

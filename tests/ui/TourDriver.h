@@ -24,6 +24,8 @@ public:
     Q_INVOKABLE bool click(const QString& objectName);
     Q_INVOKABLE bool type(const QString& objectName, const QString& text);
     Q_INVOKABLE bool isShown(const QString& objectName) const;
+    // Whether an item of that name exists at all, shown or not.
+    Q_INVOKABLE bool exists(const QString& objectName) const;
     Q_INVOKABLE QString shoot(const QString& name);
     Q_INVOKABLE QString pixel(int x, int y) const;
     Q_INVOKABLE QString pixelOf(const QString& objectName) const;
