@@ -91,6 +91,7 @@ start_once() {
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+whole() { awk -v value="$1" 'BEGIN { printf "%.0f", value }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mib() { awk -v kib="$1" 'BEGIN { printf "%.1f", kib / 1024 }'; }
 
@@ -184,17 +185,18 @@ load_at_end=$(load_average)
 echo
 echo "== Figures (medians; each ratio is lumatrel's figure over the floor's, measured in the same run)"
 echo "Machine: $(nproc) processors; load average over the last minute $load_at_start at the start, $load_at_end at the end"
-echo "Cold start to the first frame: lumatrel $default_program_start ms, floor $default_floor_start ms," \
+echo "Cold start to the first frame: lumatrel $(whole "$default_program_start") ms, floor $(whole "$default_floor_start") ms," \
   "ratio $(ratio "$default_program_start" "$default_floor_start") (goal: at most 1.4)"
 echo "   of which: loading lumatrel up to main and back $noop_ms ms; under the software scene graph (no OpenGL, no shader" \
-  "effects) lumatrel $software_program_start ms, floor $software_floor_start ms, ratio $(ratio "$software_program_start" "$software_floor_start")"
+  "effects) lumatrel $(whole "$software_program_start") ms, floor $(whole "$software_floor_start") ms," \
+  "ratio $(ratio "$software_program_start" "$software_floor_start")"
 echo "Resident memory, idle on the start screen: lumatrel $(mib "$default_program_kib") MiB, floor $(mib "$default_floor_kib") MiB," \
   "ratio $(ratio "$default_program_kib" "$default_floor_kib") (goal: at most 1.3)"
 echo "   lumatrel: $default_program_split"
 echo "   floor:    $default_floor_split"
 echo "   under the software scene graph: lumatrel $(mib "$software_program_kib") MiB, floor $(mib "$software_floor_kib") MiB"
 if [ -n "$baseline" ]; then
-  echo "Baseline $baseline: cold start $default_baseline_start ms, ratio $(ratio "$default_baseline_start" "$default_floor_start");" \
+  echo "Baseline $baseline: cold start $(whole "$default_baseline_start") ms, ratio $(ratio "$default_baseline_start" "$default_floor_start");" \
     "idle memory $(mib "$default_baseline_kib") MiB, ratio $(ratio "$default_baseline_kib" "$default_floor_kib")"
   echo "   lumatrel against the baseline: start $(ratio "$default_program_start" "$default_baseline_start")," \
     "idle memory $(awk -v a="$default_program_kib" -v b="$default_baseline_kib" 'BEGIN { printf "%+.1f", (a - b) / 1024 }') MiB"
