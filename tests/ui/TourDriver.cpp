@@ -143,11 +143,12 @@ QString TourDriver::shoot(const QString& name)
     return path;
 }
 
-// x and y are the window's own coordinates; the grabbed image has the screen's density.
+// x and y are the window's own coordinates; the grabbed image may have more pixels than those.
 QString TourDriver::pixel(int x, int y) const
 {
-    const qreal ratio = window->effectiveDevicePixelRatio();
-    return window->grabWindow().pixelColor(int(x * ratio), int(y * ratio)).name(QColor::HexRgb).toUpper();
+    const QImage image = window->grabWindow();
+    const qreal ratio = qreal(image.width()) / window->width();
+    return image.pixelColor(int(x * ratio), int(y * ratio)).name(QColor::HexRgb).toUpper();
 }
 
 QString TourDriver::pixelOf(const QString& objectName) const
