@@ -125,11 +125,13 @@ RootWindow {
     }
 
     function showAlert(title, message, buttons) {
-        alertOverlay.show(title, message, buttons);
+        alertOverlay.active = true;
+        alertOverlay.item.show(title, message, buttons);
     }
 
     function hideAlert() {
-        alertOverlay.hide();
+        if (alertOverlay.item)
+            alertOverlay.item.hide();
     }
 
     function showVPNRatingAlert() {
@@ -260,13 +262,17 @@ RootWindow {
             window: root
         }
 
-        AlertOverlay {
+        // Made when the first alert is shown, not with the window: many runs never show one.
+        Loader {
             id: alertOverlay
-            objectName: "alertOverlay"
             anchors.fill: parent
-            animationDuration: root.animationDuration
-            onButtonClicked: root.presenter.hideAlert(index)
-            onBackgroundClicked: root.presenter.hideAlert(ApplicationModule.ActionClose)
+            active: false
+            sourceComponent: AlertOverlay {
+                objectName: "alertOverlay"
+                animationDuration: root.animationDuration
+                onButtonClicked: root.presenter.hideAlert(index)
+                onBackgroundClicked: root.presenter.hideAlert(ApplicationModule.ActionClose)
+            }
         }
 
         VPNRating.View {

@@ -96,7 +96,8 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         Image {
                             anchors.fill: parent
-                            sourceSize: Qt.size(64, 64)
+                            // The flags are drawn for the home screen's 44 px.
+                            sourceSize: Qt.size(32, 32)
                             source: "/flags/" + row.item.country + ".png"
                             onStatusChanged: if (status === Image.Error) source = "/flags/undefined.png"
                         }
@@ -106,6 +107,7 @@ Item {
                             x: parent.width - width + 3
                             y: -3
                             visible: Boolean(row.item.is_paid)
+                            sourceSize: Qt.size(16, 16)
                             source: "/configurations/paid.png"
                         }
                     }

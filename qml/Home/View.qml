@@ -106,7 +106,6 @@ Item {
                     Image {
                         objectName: "cardFlag"
                         anchors.fill: parent
-                        sourceSize: Qt.size(88, 88)
                         source: view.configuration ? "/flags/" + view.configuration.country + ".png" : "/flags/undefined.png"
                         onStatusChanged: if (status === Image.Error) source = "/flags/undefined.png"
                     }
@@ -212,7 +211,6 @@ Item {
         onClicked: view.presenter.actionClicked()
         background: Image {
             anchors.fill: parent
-            sourceSize: Qt.size(220, 220)
             source: (connectButton.checked ? "/home/connect-active" : "/home/connect-normal")
                     + (connectButton.pressed ? "-pressed" : connectButton.hovered ? "-hovered" : "") + ".png"
         }

@@ -42,7 +42,6 @@ Item {
             source: "/startup/logo.png"
             fillMode: Image.PreserveAspectFit
             mirror: Theme.rightToLeft
-            sourceSize.width: 592
         }
 
         Column {

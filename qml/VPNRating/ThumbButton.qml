@@ -12,7 +12,7 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     background: Image {
         anchors.fill: parent
-        sourceSize: Qt.size(72, 72)
+        sourceSize: Qt.size(36, 36)
         source: "/alerts/" + button.kind + "-"
                 + (button.pressed ? "pressed" : button.hovered ? "hovered" : button.highlighted ? "active" : "inactive") + ".svg"
     }

@@ -24,7 +24,7 @@ Item {
             height: 21
             anchors.verticalCenter: parent.verticalCenter
             fillMode: Image.PreserveAspectFit
-            sourceSize: Qt.size(42, 42)
+            sourceSize: Qt.size(21, 21)
             opacity: field.activeFocus ? 1 : 0.7
         }
         TextField {

@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Renders the interface's images from the SVG sources into PNG files and writes their .qrc.
 
+Every window image is rendered at the size the views show it, under its plain name, and at twice
+that size beside it as "<name>@2x.png", which Qt picks on a high-density screen; the tray and
+application icons are one size only.
+
   render.py --qrc FILE --out DIR     writes only the resource list (configure time)
   render.py --out DIR --list         prints the paths of the rendered files
   render.py --out DIR                renders every image (build time)
@@ -12,7 +16,7 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCALE = 2
+HIGH_DENSITY = 2
 
 # Colour sets of the three button states on the blue screens, on the title bar and on white.
 ON_BLUE = {"": {"BG": "rgba(255,255,255,0.16)", "FG": "#FFFFFF"},
@@ -38,28 +42,29 @@ MARK = {"TOP": "#5DB4FB", "BOTTOM": "#2469C3", "INK": "#FFFFFF", "VIEWBOX": "0 0
 
 
 def images():
-    """(resource path, template, width, height, substitutions, scale) of every rendered image."""
+    """(resource path, template, width, height, substitutions, with a high-density variant) of every
+    rendered image; width and height are the size the views show it at."""
     table = [
-        ("common-icon.png", "mark.svg", 256, 256, MARK, 1),
-        ("common/logo.png", "background-logo.svg", 336, 508, {}, SCALE),
-        ("splash/logo.png", "wordmark.svg", 280, 63, {}, SCALE),
-        ("startup/logo.png", "startup.svg", 296, 240, {}, SCALE),
-        ("titlebar/logo.png", "mark.svg", 40, 32, dict(MARK, VIEWBOX="-8 0 80 64"), SCALE),
-        ("titlebar/title.png", "title.svg", 118, 15, {}, SCALE),
-        ("common/button-white-268.png", "button-white.svg", 292, 68, {"BG": "#FFFFFF"}, SCALE),
-        ("common/button-white-268-pressed.png", "button-white.svg", 292, 68, {"BG": "#E4EDF8"}, SCALE),
-        ("configurations/paid.png", "paid.svg", 22, 22, {}, SCALE),
-        ("home/dots.png", "dots.svg", 32, 32, {}, SCALE),
+        ("common-icon.png", "mark.svg", 256, 256, MARK, False),
+        ("common/logo.png", "background-logo.svg", 336, 508, {}, True),
+        ("splash/logo.png", "wordmark.svg", 280, 63, {}, True),
+        ("startup/logo.png", "startup.svg", 296, 240, {}, True),
+        ("titlebar/logo.png", "mark.svg", 40, 32, dict(MARK, VIEWBOX="-8 0 80 64"), True),
+        ("titlebar/title.png", "title.svg", 118, 15, {}, True),
+        ("common/button-white-268.png", "button-white.svg", 292, 68, {"BG": "#FFFFFF"}, True),
+        ("common/button-white-268-pressed.png", "button-white.svg", 292, 68, {"BG": "#E4EDF8"}, True),
+        ("configurations/paid.png", "paid.svg", 22, 22, {}, True),
+        ("home/dots.png", "dots.svg", 32, 32, {}, True),
         ("home/status-idle.png", "status.svg", 24, 24,
-         {"BG": "#FFFFFF", "FG": "#3DA1F9", "MARK": "M8.5 12 H15.5"}, SCALE),
+         {"BG": "#FFFFFF", "FG": "#3DA1F9", "MARK": "M8.5 12 H15.5"}, True),
         ("home/status-connecting.png", "status.svg", 24, 24,
-         {"BG": "#FFFFFF", "FG": "#3DA1F9", "MARK": "M8.6 12.8 A3.6 3.6 0 1 1 12 16"}, SCALE),
+         {"BG": "#FFFFFF", "FG": "#3DA1F9", "MARK": "M8.6 12.8 A3.6 3.6 0 1 1 12 16"}, True),
         ("home/status-connected.png", "status.svg", 24, 24,
-         {"BG": "#8BFFE5", "FG": "#138A70", "MARK": "M8 12.3 L10.8 15 L16 9.3"}, SCALE),
-        ("icons/ico-status-linux-red.png", "tray.svg", 64, 64, {"BG": "#EF383E"}, 1),
-        ("icons/ico-status-linux-green.png", "tray.svg", 64, 64, {"BG": "#27C9A5"}, 1),
-        ("apple/icon.png", "provider-a-icon.svg", 24, 24, {}, SCALE),
-        ("google/icon.png", "provider-b-icon.svg", 24, 24, {}, SCALE),
+         {"BG": "#8BFFE5", "FG": "#138A70", "MARK": "M8 12.3 L10.8 15 L16 9.3"}, True),
+        ("icons/ico-status-linux-red.png", "tray.svg", 64, 64, {"BG": "#EF383E"}, False),
+        ("icons/ico-status-linux-green.png", "tray.svg", 64, 64, {"BG": "#27C9A5"}, False),
+        ("apple/icon.png", "provider-a-icon.svg", 24, 24, {}, True),
+        ("google/icon.png", "provider-b-icon.svg", 24, 24, {}, True),
     ]
     for name, template, colours, size in [("common/close", "close.svg", ON_BLUE, 24),
                                           ("common/back", "back.svg", ON_BLUE, 24),
@@ -70,10 +75,10 @@ def images():
                                           ("home/connect-normal", "connect.svg", CONNECT_NORMAL, 110),
                                           ("home/connect-active", "connect.svg", CONNECT_ACTIVE, 110)]:
         for suffix, values in colours.items():
-            table.append((name + suffix + ".png", template, size, size, values, SCALE))
+            table.append((name + suffix + ".png", template, size, size, values, True))
     for provider in ("apple", "google"):
         for suffix, values in PROVIDER.items():
-            table.append((provider + "/background" + suffix + ".png", "provider-background.svg", 270, 46, values, SCALE))
+            table.append((provider + "/background" + suffix + ".png", "provider-background.svg", 270, 46, values, True))
     return table
 
 
@@ -177,6 +182,12 @@ def static_files():
             yield os.path.relpath(path, root), path
 
 
+def high_density_name(name):
+    """Qt's name for the variant of an image at twice the size: "logo.png" -> "logo@2x.png"."""
+    stem, extension = os.path.splitext(name)
+    return f"{stem}@{HIGH_DENSITY}x{extension}"
+
+
 def render(svg_text, output, width, height):
     os.makedirs(os.path.dirname(output), exist_ok=True)
     subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), "-f", "png", "-o", output],
@@ -193,16 +204,24 @@ def main():
 
     entries = []
     jobs = []
-    for name, template, width, height, values, scale in images():
-        entries.append((name, os.path.join(out, name)))
+
+    def add(name, svg, width, height, high_density):
+        variants = [(name, 1)]
+        if high_density:
+            variants.append((high_density_name(name), HIGH_DENSITY))
+        for variant, scale in variants:
+            entries.append((variant, os.path.join(out, variant)))
+            jobs.append((svg, os.path.join(out, variant), width * scale, height * scale))
+
+    for name, template, width, height, values, high_density in images():
         with open(os.path.join(HERE, "svg", template), encoding="utf-8") as source:
             text = source.read()
         for key, value in values.items():
             text = text.replace("@" + key + "@", value)
-        jobs.append((text, os.path.join(out, name), width * scale, height * scale))
+        add(name, text, width, height, high_density)
+    # Flags are drawn at the home screen's 44 px; the configuration list asks for its smaller size.
     for name, svg in flags():
-        entries.append((name, os.path.join(out, name)))
-        jobs.append((svg, os.path.join(out, name), 44 * SCALE, 44 * SCALE))
+        add(name, svg, 44, 44, True)
     if arguments.list:
         print("\n".join(job[1] for job in jobs))
         return 0

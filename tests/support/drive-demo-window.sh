@@ -10,7 +10,7 @@
 set -euo pipefail
 shots="$1"
 name="$LUMATREL_DEMO_NAMESPACES" logs="$LUMATREL_DEMO_LOGS" control="$LUMATREL_DEMO_CONTROL"
-tray_pid="" program_pid="" stamper_pid=""
+tray_pid="" program_pid="" stampers=()
 
 finish() {
   set +e
@@ -18,7 +18,7 @@ finish() {
     kill -TERM "$program_pid"
     wait "$program_pid" 2>/dev/null
   fi
-  [ -n "$stamper_pid" ] && kill "$stamper_pid" 2>/dev/null && wait "$stamper_pid" 2>/dev/null
+  for stamper in "${stampers[@]}"; do kill "$stamper" 2>/dev/null && wait "$stamper" 2>/dev/null; done
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null && wait "$tray_pid" 2>/dev/null
 }
 trap finish EXIT
@@ -84,8 +84,8 @@ shows_connected() {
         exit 1
       }'
 }
-# Copies the service's output as it grows, each line behind the moment it arrived (ns).
-stamp_service_output() {
+# Copies a program's output ($1) as it grows into $2, each line behind the moment it arrived (ns).
+stamp_output() {
   python3 -u -c 'import sys, time
 source = open(sys.argv[1], "r", errors="replace")
 source.seek(0, 2)
@@ -98,21 +98,27 @@ with open(sys.argv[2], "w") as target:
             target.flush()
             pending = ""
         elif not pending:
-            time.sleep(0.002)' "$logs/lumatreld.log" "$1" &
-  stamper_pid=$!
+            time.sleep(0.002)' "$1" "$2" &
+  stampers+=($!)
 }
 # Whether the service's output since line $1 holds the text $2.
 sent_after() { tail -n +$(($1 + 1)) "$stamped" | grep -q "$2"; }
 # With LUMATREL_DEMO_CONNECT_ROUNDS set (scripts/bench-app): that many more connects, each timed
-# from the click to "Connected" on the home screen, next to the service's own time from receiving
-# "VPN_CONNECT" to sending "VPN_CONNECTED"; one line per round into LUMATREL_DEMO_TIMING_FILE.
+# from the click to "Connected" on the home screen, next to what it waits for: the two requests
+# to the account service before a connect (the account check and the connect permission, each
+# from the program's "started" to its "succeed" line) and the service's own time from receiving
+# "VPN_CONNECT" to sending "VPN_CONNECTED". One line per round into LUMATREL_DEMO_TIMING_FILE:
+# round, click to "Connected", service, account check, connect permission (ms).
 # LUMATREL_DEMO_PROBE names the window probe that waits for a colour (lumatrel-bench-app).
 timed_connects() {
-  local rounds=$1 stamped="$logs/lumatreld-stamped.log" round start end lines
-  stamp_service_output "$stamped"
-  wait_for 10 test -e "$stamped" || fail "the service's output is not followed"
+  local rounds=$1 stamped="$logs/lumatreld-stamped.log" program_stamped="$logs/lumatrel-stamped.log"
+  local round start end lines program_lines service requests
+  stamp_output "$logs/lumatreld.log" "$stamped"
+  stamp_output "$logs/lumatrel.log" "$program_stamped"
+  wait_for 10 test -e "$stamped" -a -e "$program_stamped" || fail "the programs' output is not followed"
   for round in $(seq "$rounds"); do
     lines=$(wc -l < "$stamped")
+    program_lines=$(wc -l < "$program_stamped")
     start=$(date +%s%N)
     click 180 452
     # The moment of the first capture that shows the status line's "Connected" colour.
@@ -120,10 +126,21 @@ timed_connects() {
       fail "round $round: no \"Connected\" within 60 s"
     wait_for 10 sent_after "$lines" 'Send VPN_CONNECTED' ||
       fail "round $round: the service sent no VPN_CONNECTED"
-    tail -n +$((lines + 1)) "$stamped" | awk -v round="$round" -v click="$((end - start))" '
+    service=$(tail -n +$((lines + 1)) "$stamped" | awk '
       /VPN_CONNECT\(.*received/ && !received { received = $1 }
       /Send VPN_CONNECTED/ && received && !sent { sent = $1 }
-      END { printf "%d %.1f %.1f\n", round, click / 1e6, (sent - received) / 1e6 }' >> "$LUMATREL_DEMO_TIMING_FILE"
+      END { printf "%.1f", (sent - received) / 1e6 }')
+    requests=$(tail -n +$((program_lines + 1)) "$program_stamped" | awk '
+      function span(name) { return (done[name] && begun[name]) ? (done[name] - begun[name]) / 1e6 : -1 }
+      match($0, /Request .[A-Za-z]+. (started|succeed)/) {
+        split(substr($0, RSTART, RLENGTH), word, " ")
+        name = substr(word[2], 2, length(word[2]) - 2)
+        if (word[3] == "started" && !begun[name]) begun[name] = $1
+        if (word[3] == "succeed" && begun[name] && !done[name]) done[name] = $1
+      }
+      END { printf "%.1f %.1f", span("Account"), span("Connect") }')
+    awk -v round="$round" -v click="$((end - start))" -v rest="$service $requests" \
+      'BEGIN { printf "%d %.1f %s\n", round, click / 1e6, rest }' >> "$LUMATREL_DEMO_TIMING_FILE"
     step "round $round: click to \"Connected\" $(((end - start) / 1000000)) ms"
     sleep 1 # the tray's balloon comes up with "Connected": a click at that moment may go astray
     click 180 452
@@ -132,9 +149,11 @@ timed_connects() {
     wait_for 10 eval '! shows_connected' || fail "round $round: the home screen stayed connected"
     sleep 1 # the button's transition back to idle
   done
-  kill "$stamper_pid" 2> /dev/null
-  wait "$stamper_pid" 2> /dev/null || true
-  stamper_pid=""
+  for stamper in "${stampers[@]}"; do
+    kill "$stamper" 2> /dev/null
+    wait "$stamper" 2> /dev/null || true
+  done
+  stampers=()
 }
 
 "$LUMATREL_DEMO_TRAY" > "$logs/tray.log" 2>&1 &

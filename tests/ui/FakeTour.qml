@@ -31,7 +31,9 @@ QtObject {
     }
 
     property var steps: [
-        { name: "01-splash", wait: 500, run: function() { fakes.account.isRegistered = false; } },
+        { name: "01-splash", wait: 500, run: function() { fakes.account.isRegistered = false; }, check: function() {
+            tour.expect(!tour.exists("alertOverlay"), "the alert overlay was made before any alert");
+        } },
         { name: "02-startup", wait: 900, until: function() {
             return fakes.calls.indexOf("Configurations.doRefreshConfigurations()") >= 0;
         }, run: function() {
@@ -106,6 +108,8 @@ QtObject {
         { name: "14-error", wait: 600, run: function() { fakes.vpn.vpnError("The connection to the server was lost"); } },
         { name: "15-alert", run: function() {
             fakes.alerts.manualUpdateAvailable("https://lumatrel.example/download");
+        }, check: function() {
+            tour.expect(tour.isShown("alertOverlay") && tour.isShown("alertPanel"), "the alert is not shown");
         } },
         { name: "", run: function() { tour.click("alertButton2"); } },
         { name: "16-rating", run: function() { fakes.alerts.showVPNRatingAlert(); tour.click("likeButton"); } },

@@ -1,10 +1,12 @@
 #include "TourDriver.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <cmath>
 
 TourDriver::TourDriver(QString outputFolder, QString prefix, QObject* parent)
     : QObject(parent)
@@ -16,12 +18,28 @@ TourDriver::TourDriver(QString outputFolder, QString prefix, QObject* parent)
 
 namespace {
 
-void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found)
+template<typename Predicate> void collect(QQuickItem* item, Predicate const& wanted, QList<QQuickItem*>& found)
 {
-    if (item->objectName() == objectName)
+    if (wanted(item))
         found << item;
     for (QQuickItem* child : item->childItems())
-        collect(child, objectName, found);
+        collect(child, wanted, found);
+}
+
+void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found)
+{
+    const auto named = [&objectName](QQuickItem* candidate) { return candidate->objectName() == objectName; };
+    collect(item, named, found);
+}
+
+constexpr int imageReady = 1; // Image.Ready
+
+// The resource Qt picks for a resource image on a screen of twice the density: "a.png" -> "a@2x.png".
+QString highDensityVariant(const QUrl& source)
+{
+    const QString path = source.path();
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return QStringLiteral(":") + path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
 }
 
 } // namespace
@@ -74,8 +92,49 @@ bool TourDriver::isShown(const QString& objectName) const
     return find(objectName) != nullptr;
 }
 
+bool TourDriver::exists(const QString& objectName) const
+{
+    QList<QQuickItem*> items;
+    if (window)
+        collect(window->contentItem(), objectName, items);
+    return !items.isEmpty();
+}
+
+// An image's sourceSize is what it was decoded at: the size its view asks for, or else the pixels
+// of the file Qt picked for the screen. Downloaded images (banner, platform links) come in one
+// size only, so they only get the size check.
+void TourDriver::checkImageSizes()
+{
+    const qreal ratio = window->effectiveDevicePixelRatio();
+    QList<QQuickItem*> images;
+    const auto isImage = [](QQuickItem* item) { return item->inherits("QQuickImage"); };
+    collect(window->contentItem(), isImage, images);
+    for (QQuickItem* image : images) {
+        const bool ready = image->property("status").toInt() == imageReady;
+        if (!ready || !image->isVisible() || image->width() <= 0 || image->height() <= 0)
+            continue;
+        const QUrl source = image->property("source").toUrl();
+        const QSize decoded = image->property("sourceSize").toSize();
+        const double shownWidth = image->property("paintedWidth").toDouble() * ratio;
+        const double shownHeight = image->property("paintedHeight").toDouble() * ratio;
+        if (decoded.width() > std::ceil(shownWidth) + 1 || decoded.height() > std::ceil(shownHeight) + 1) {
+            fail(QStringLiteral("%1 is decoded at %2x%3 pixels and shown at %4x%5")
+                     .arg(source.toString())
+                     .arg(decoded.width())
+                     .arg(decoded.height())
+                     .arg(shownWidth)
+                     .arg(shownHeight));
+        }
+        const bool resourceBitmap
+            = source.scheme() == QStringLiteral("qrc") && source.path().endsWith(QStringLiteral(".png"));
+        if (ratio > 1 && resourceBitmap && !QFile::exists(highDensityVariant(source)))
+            fail(QStringLiteral("%1 has no variant for a high-density screen").arg(source.toString()));
+    }
+}
+
 QString TourDriver::shoot(const QString& name)
 {
+    checkImageSizes();
     const QImage image = window->grabWindow();
     const QString path = QDir(outputFolder).filePath(prefix + name + QStringLiteral(".png"));
     if (!image.save(path))
@@ -84,9 +143,12 @@ QString TourDriver::shoot(const QString& name)
     return path;
 }
 
+// x and y are the window's own coordinates; the grabbed image may have more pixels than those.
 QString TourDriver::pixel(int x, int y) const
 {
-    return window->grabWindow().pixelColor(x, y).name(QColor::HexRgb).toUpper();
+    const QImage image = window->grabWindow();
+    const qreal ratio = qreal(image.width()) / window->width();
+    return image.pixelColor(int(x * ratio), int(y * ratio)).name(QColor::HexRgb).toUpper();
 }
 
 QString TourDriver::pixelOf(const QString& objectName) const
