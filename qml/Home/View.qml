@@ -291,6 +291,8 @@ Item {
                     // the path's first folder for a host, so the doubled slash goes.
                     source: icon_file.replace(/^file:\/\/\/\//, "file:///")
                     fillMode: Image.PreserveAspectFit
+                    // The server's icon may be any size: it is decoded at the size it is shown.
+                    sourceSize: Qt.size(width, height)
                 }
             }
         }
