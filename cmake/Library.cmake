@@ -26,6 +26,19 @@ function(lumatrel_add_library name)
   endif()
 endfunction()
 
+# Writes a resource list at configure time, and only when its text changed: qt5_add_resources reads
+# the list when the build is generated, so its rule names every listed file as an input and an edited
+# file is built in again (a list generated later is invisible to that scan).
+function(lumatrel_write_resource_list path text)
+  if(EXISTS "${path}")
+    file(READ "${path}" current)
+    if(current STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE "${path}" "${text}")
+endfunction()
+
 # Compiles the .ts catalogues named <catalog>_<language>.ts under resources/translations with
 # lrelease and embeds the .qm files at the root of the resources (":/<catalog>_<language>.qm").
 # The plain fallback ":/<catalog>.qm" is built from <catalog>.ts, which holds the English texts.
@@ -60,7 +73,7 @@ function(lumatrel_add_translations target)
     endif()
   endforeach()
   string(APPEND qrc_text "</qresource></RCC>\n")
-  file(GENERATE OUTPUT ${qrc} CONTENT "${qrc_text}")
+  lumatrel_write_resource_list(${qrc} "${qrc_text}")
   qt5_add_resources(rcc_sources ${qrc})
   # rcc cannot see that the generated .qrc names files made by lrelease: order them by target.
   add_custom_target(${target}_qm DEPENDS ${qm_files})
