@@ -21,6 +21,12 @@ constexpr std::size_t programLineLimit = 255;
 // The program skips a UTF-8 byte order mark at the start of the profile.
 std::string const byteOrderMark = "\xEF\xBB\xBF";
 
+// The program reads a line's first word "--name" as "name"; "--" alone stays itself.
+std::string withoutDoubleDash(std::string const& word)
+{
+    return word.size() > 2 && word.compare(0, 2, "--") == 0 ? word.substr(2) : word;
+}
+
 // The program opens an inline block at a line whose only word stands between '<' and '>', however
 // the word was quoted and whatever comment follows it.
 bool isBlockTag(Words const& words, std::string& name, bool& closing)
@@ -155,6 +161,7 @@ private:
         if (words.empty()) {
             return;
         }
+        words.front() = withoutDoubleDash(words.front());
         std::string name;
         bool closing = false;
         if (isBlockTag(words, name, closing)) {
@@ -194,7 +201,11 @@ private:
             return;
         }
         if (name == "ignore-unknown-option") {
-            for (auto const& option : words) {
+            for (auto option : words) {
+                // The program takes "--name" here as "name", and "--" as the empty name.
+                if (option.compare(0, 2, "--") == 0) {
+                    option.erase(0, 2);
+                }
                 DirectiveRule const* named = ProfileDirectiveTable::find(option);
                 if (named && named->kind == DirectiveClass::Refuse) {
                     fail(option);

@@ -117,16 +117,21 @@ INSTANTIATE_TEST_SUITE_P(Directives, AllowList,
         accepted("backslash_before_a_comment_sign", "nobind \\# a comment\n"),
         Case { "connection_block_with_a_script",
             "client\n<connection>\nremote a.test 1194\nup /bin/sh\n</connection>\n", "up" },
-        // The program finds a block tag in a line's words, not its text: a quoted tag or one before
-        // a comment opens the block, so what follows is its content, never directives.
+        // The program finds a block tag in a line's words, not its text: a tag before a comment,
+        // quoted or after "--" opens the block, so what follows is its content, never directives.
         Case { "block_tag_before_a_comment_left_open", base + "ignore-unknown-option <ca>\n<ca>\v# comment\n", "ca" },
         Case { "quoted_block_tag_left_open", base + "ignore-unknown-option <ca>\n'<ca>'\nnobind\n", "ca" },
+        Case { "block_tag_after_two_dashes_left_open", base + "ignore-unknown-option <ca>\n--<ca>\nnobind\n", "ca" },
         Case { "connection_block_closed_with_text_after_the_tag",
             base + "ignore-unknown-option </connection>x\n<connection>\nremote a.test\n</connection>x\n</connection>\n",
             "connection" },
         Case { "block_tag_inside_a_connection_block",
             base + "ignore-unknown-option <ca>\n<connection>\nremote a.test\n\"<ca>\"\nPEM\n</ca>\n</connection>\n",
             "connection" },
+        // The program reads "--name" as "name" and "ignore-unknown-option --name" as naming "name".
+        refused("--up /bin/sh", "up"), refused("ignore-unknown-option --up\n--up /bin/sh", "up"),
+        Case { "two_dashes_alone", base + "ignore-unknown-option --\n--\n", "--" },
+        accepted("option_after_two_dashes", "--nobind\n--setenv opt --future-option\n"),
         accepted("typical_provider_profile",
             "proto udp\nnobind\npersist-key\npersist-tun\nresolv-retry infinite\ncipher AES-256-GCM\n"
             "data-ciphers AES-256-GCM:AES-128-GCM:CHACHA20-POLY1305\nauth SHA256\nremote-cert-tls server\n"
@@ -223,7 +228,7 @@ TEST_P(BlockTagForms, areWrittenAsThePlainTag)
 }
 
 INSTANTIATE_TEST_SUITE_P(ProfileValidator, BlockTagForms,
-    ::testing::Values("<ca>", "\"<ca>\"", "'<ca>'", "<ca> # the authority", "<ca>\v;", "\f\"<ca>\" \v"));
+    ::testing::Values("<ca>", "\"<ca>\"", "'<ca>'", "--<ca>", "<ca> # the authority", "<ca>\v;", "\f\"<ca>\" \v"));
 
 TEST(ProfileValidator, quotesWordsSoTheProgramReadsExactlyWhatWasChecked)
 {
