@@ -189,7 +189,8 @@ private:
         DirectiveRule const* rule = ProfileDirectiveTable::find(name);
         if (!rule) {
             // An option the program does not know is refused, unless the profile lets it be ignored.
-            if (wrapped || ignorable_.count(name) > 0) {
+            // The program reads a connection block with none of the names the profile listed.
+            if (wrapped || (!inConnection && ignorable_.count(name) > 0)) {
                 noteDropped(name);
             } else {
                 fail(name);

@@ -132,6 +132,10 @@ INSTANTIATE_TEST_SUITE_P(Directives, AllowList,
         refused("--up /bin/sh", "up"), refused("ignore-unknown-option --up\n--up /bin/sh", "up"),
         Case { "two_dashes_alone", base + "ignore-unknown-option --\n--\n", "--" },
         accepted("option_after_two_dashes", "--nobind\n--setenv opt --future-option\n"),
+        // A connection block is read with none of the options the profile lets the program ignore.
+        Case { "ignored_option_inside_a_connection_block",
+            base + "ignore-unknown-option future-option\n<connection>\nremote a.test\nfuture-option\n</connection>\n",
+            "future-option" },
         accepted("typical_provider_profile",
             "proto udp\nnobind\npersist-key\npersist-tun\nresolv-retry infinite\ncipher AES-256-GCM\n"
             "data-ciphers AES-256-GCM:AES-128-GCM:CHACHA20-POLY1305\nauth SHA256\nremote-cert-tls server\n"
