@@ -21,14 +21,34 @@ constexpr std::size_t programLineLimit = 255;
 // The program skips a UTF-8 byte order mark at the start of the profile.
 std::string const byteOrderMark = "\xEF\xBB\xBF";
 
-bool isBlockTag(std::string const& line, std::string& name, bool& closing)
+// The program reads a line's first word "--name" as "name"; "--" alone stays itself.
+std::string withoutDoubleDash(std::string const& word)
 {
-    if (line.size() < 3 || line.front() != '<' || line.back() != '>') {
+    return word.size() > 2 && word.compare(0, 2, "--") == 0 ? word.substr(2) : word;
+}
+
+// The program opens an inline block at a line whose only word stands between '<' and '>', however
+// the word was quoted and whatever comment follows it.
+bool isBlockTag(Words const& words, std::string& name, bool& closing)
+{
+    if (words.size() != 1) {
         return false;
     }
-    closing = line[1] == '/';
-    name = line.substr(closing ? 2 : 1, line.size() - (closing ? 3 : 2));
-    return !name.empty();
+    std::string const& word = words.front();
+    if (word.size() < 2 || word.front() != '<' || word.back() != '>') {
+        return false;
+    }
+    closing = word.size() > 2 && word[1] == '/';
+    name = word.substr(closing ? 2 : 1, word.size() - (closing ? 3 : 2));
+    return true;
+}
+
+// The program ends a block at the first line that starts with its closing tag once blanks are
+// skipped, whatever follows the tag on that line.
+bool startsWithClosingTag(std::string const& text, std::string const& block)
+{
+    std::string const tag = "</" + block + ">";
+    return text.compare(0, tag.size(), tag) == 0;
 }
 
 // Block content is written one trimmed line at a time, and may hold any text but control
@@ -78,17 +98,11 @@ public:
                 return fail("profile");
             }
             std::string const text = ProfileTokenizer::trim(line);
-            std::string name;
-            bool closing = false;
-            if (!block_.empty()) {
+            if (block_.empty()) {
+                profileLine(text, body_);
+            } else {
                 continueBlock(text);
-                continue;
             }
-            if (isBlockTag(text, name, closing)) {
-                openBlock(name, closing);
-                continue;
-            }
-            directive(text, body_);
         }
         if (!result_.offendingDirective.empty()) {
             return result_;
@@ -135,7 +149,8 @@ private:
         }
     }
 
-    void directive(std::string const& text, std::string& out, bool inConnection = false)
+    // A line outside inline blocks: a directive, a block tag or nothing.
+    void profileLine(std::string const& text, std::string& out, bool inConnection = false)
     {
         auto split = ProfileTokenizer::split(text);
         if (!split) {
@@ -146,6 +161,22 @@ private:
         if (words.empty()) {
             return;
         }
+        words.front() = withoutDoubleDash(words.front());
+        std::string name;
+        bool closing = false;
+        if (isBlockTag(words, name, closing)) {
+            if (inConnection) {
+                fail(block_); // nested
+            } else {
+                openBlock(name, closing);
+            }
+            return;
+        }
+        directive(std::move(words), out, inConnection);
+    }
+
+    void directive(Words words, std::string& out, bool inConnection)
+    {
         std::string name = words.front();
         words.erase(words.begin());
         // "setenv opt <option> ..." is the program's way to run an option it may not know.
@@ -158,7 +189,8 @@ private:
         DirectiveRule const* rule = ProfileDirectiveTable::find(name);
         if (!rule) {
             // An option the program does not know is refused, unless the profile lets it be ignored.
-            if (wrapped || ignorable_.count(name) > 0) {
+            // The program reads a connection block with none of the names the profile listed.
+            if (wrapped || (!inConnection && ignorable_.count(name) > 0)) {
                 noteDropped(name);
             } else {
                 fail(name);
@@ -170,7 +202,11 @@ private:
             return;
         }
         if (name == "ignore-unknown-option") {
-            for (auto const& option : words) {
+            for (auto option : words) {
+                // The program takes "--name" here as "name", and "--" as the empty name.
+                if (option.compare(0, 2, "--") == 0) {
+                    option.erase(0, 2);
+                }
                 DirectiveRule const* named = ProfileDirectiveTable::find(option);
                 if (named && named->kind == DirectiveClass::Refuse) {
                     fail(option);
@@ -228,18 +264,17 @@ private:
 
     void continueBlock(std::string const& text)
     {
-        std::string name;
-        bool closing = false;
-        if (isBlockTag(text, name, closing)) {
-            if (!closing || name != block_) {
-                fail(block_); // nested or mismatched
+        if (startsWithClosingTag(text, block_)) {
+            // The program skips the rest of the line unread: text there is refused, not hidden.
+            if (text.size() != block_.size() + 3) {
+                fail(block_);
                 return;
             }
             closeBlock();
             return;
         }
         if (block_ == "connection") {
-            directive(text, blockText_, true);
+            profileLine(text, blockText_, true);
             return;
         }
         // Written trimmed, so the program reads each line exactly as it was checked here.

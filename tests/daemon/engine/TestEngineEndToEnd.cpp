@@ -279,6 +279,10 @@ TEST_P(EngineEndToEndRefusals, smuggledDirectivesNeverReachTheProgram)
         "\v</ca>\n\fnobind\n\v<ca>\n",
         "\v\n \f \n\r\n",
         "\v \t\f\n",
+        // Blocks reopened by tags that only the program's word reader sees as tags: what follows
+        // is a certificate's text to both, and the last block holds the real one.
+        "</ca>\nignore-unknown-option <ca>\n'<ca>' # again\n" + smuggled + "</ca>\n<ca>\n",
+        "</ca>\n--<ca>\v;\n" + smuggled + "</ca>\n\"<ca>\"\n",
     };
     std::string const profile = testbed("profile " + folder + " " + GetParam());
     std::size_t const caContent = profile.find("<ca>\n");
@@ -303,7 +307,7 @@ TEST_P(EngineEndToEndRefusals, smuggledDirectivesNeverReachTheProgram)
         EXPECT_NE(stat(pidFile.c_str(), &info), 0);
         EXPECT_NE(stat(logFile.c_str(), &info), 0);
     }
-    EXPECT_GE(ran, 3); // the blank-line cases and the harmless breakout reached the program
+    EXPECT_GE(ran, 5); // the blank-line cases, the harmless breakout and the reopened blocks reached the program
 }
 
 // Every option the table passes or drops, in one profile, connects through the real program. Left

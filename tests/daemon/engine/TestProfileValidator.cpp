@@ -117,6 +117,25 @@ INSTANTIATE_TEST_SUITE_P(Directives, AllowList,
         accepted("backslash_before_a_comment_sign", "nobind \\# a comment\n"),
         Case { "connection_block_with_a_script",
             "client\n<connection>\nremote a.test 1194\nup /bin/sh\n</connection>\n", "up" },
+        // The program finds a block tag in a line's words, not its text: a tag before a comment,
+        // quoted or after "--" opens the block, so what follows is its content, never directives.
+        Case { "block_tag_before_a_comment_left_open", base + "ignore-unknown-option <ca>\n<ca>\v# comment\n", "ca" },
+        Case { "quoted_block_tag_left_open", base + "ignore-unknown-option <ca>\n'<ca>'\nnobind\n", "ca" },
+        Case { "block_tag_after_two_dashes_left_open", base + "ignore-unknown-option <ca>\n--<ca>\nnobind\n", "ca" },
+        Case { "connection_block_closed_with_text_after_the_tag",
+            base + "ignore-unknown-option </connection>x\n<connection>\nremote a.test\n</connection>x\n</connection>\n",
+            "connection" },
+        Case { "block_tag_inside_a_connection_block",
+            base + "ignore-unknown-option <ca>\n<connection>\nremote a.test\n\"<ca>\"\nPEM\n</ca>\n</connection>\n",
+            "connection" },
+        // The program reads "--name" as "name" and "ignore-unknown-option --name" as naming "name".
+        refused("--up /bin/sh", "up"), refused("ignore-unknown-option --up\n--up /bin/sh", "up"),
+        Case { "two_dashes_alone", base + "ignore-unknown-option --\n--\n", "--" },
+        accepted("option_after_two_dashes", "--nobind\n--setenv opt --future-option\n"),
+        // A connection block is read with none of the options the profile lets the program ignore.
+        Case { "ignored_option_inside_a_connection_block",
+            base + "ignore-unknown-option future-option\n<connection>\nremote a.test\nfuture-option\n</connection>\n",
+            "future-option" },
         accepted("typical_provider_profile",
             "proto udp\nnobind\npersist-key\npersist-tun\nresolv-retry infinite\ncipher AES-256-GCM\n"
             "data-ciphers AES-256-GCM:AES-128-GCM:CHACHA20-POLY1305\nauth SHA256\nremote-cert-tls server\n"
@@ -199,6 +218,21 @@ TEST(ProfileValidator, listsTheServersWithThePortAndProtocolEachOneUses)
             "192.0.2.7 1195 tcp4" }));
     EXPECT_TRUE(ProfileValidator::validate("remote a.test\nup /bin/sh\n", false).remotes.empty());
 }
+
+class BlockTagForms : public ::testing::TestWithParam<std::string>
+{
+};
+
+// Every form the program reads as the same tag is written as the plain tag.
+TEST_P(BlockTagForms, areWrittenAsThePlainTag)
+{
+    ValidatedProfile const result = ProfileValidator::validate(base + GetParam() + "\nPEM\n</ca>\n", false);
+    ASSERT_TRUE(result.valid) << result.offendingDirective;
+    EXPECT_EQ(result.profile, "client\ndev \"tun\"\nremote \"vpn.example.test\" \"1194\"\n<ca>\nPEM\n</ca>\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileValidator, BlockTagForms,
+    ::testing::Values("<ca>", "\"<ca>\"", "'<ca>'", "--<ca>", "<ca> # the authority", "<ca>\v;", "\f\"<ca>\" \v"));
 
 TEST(ProfileValidator, quotesWordsSoTheProgramReadsExactlyWhatWasChecked)
 {

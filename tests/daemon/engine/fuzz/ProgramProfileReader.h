@@ -161,8 +161,8 @@ inline std::optional<std::vector<Item>> read(std::string const& text, std::size_
             continue;
         }
         std::string& name = words->front();
-        if (name.compare(0, 2, "--") == 0) {
-            name.erase(0, 2);
+        if (name.size() > 2 && name.compare(0, 2, "--") == 0) {
+            name.erase(0, 2); // the program leaves "--" alone as it is
         }
         if (words->size() == 1 && name.size() >= 2 && name.front() == '<' && name.back() == '>') {
             Item item;
