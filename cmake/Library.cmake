@@ -3,6 +3,8 @@
 #   lumatrel_add_library(name [EXCLUDE file...] [LIBS lib...])
 #
 # A folder with no sources yet becomes an interface library, so dependants link it already.
+# Dependants include the folder's headers by plain name, or, where the parent folder sets
+# LUMATREL_INCLUDE_ROOT, by their path below that root ("store/SettingsManager.h").
 # In a folder that sets LUMATREL_STRICT, the library keeps the strict set (cmake/Strictness.cmake).
 function(lumatrel_add_library name)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;LIBS" ${ARGN})
@@ -10,15 +12,19 @@ function(lumatrel_add_library name)
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
   endforeach()
+  set(include_root "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(LUMATREL_INCLUDE_ROOT)
+    set(include_root "${LUMATREL_INCLUDE_ROOT}")
+  endif()
   set(cpp_sources ${sources})
   list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
   if(cpp_sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}" "${LUMATREL_BUILD_SETTINGS_DIR}")
+    target_include_directories(${name} PUBLIC "${include_root}" "${LUMATREL_BUILD_SETTINGS_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}" "${LUMATREL_BUILD_SETTINGS_DIR}")
+    target_include_directories(${name} INTERFACE "${include_root}" "${LUMATREL_BUILD_SETTINGS_DIR}")
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})
   endif()
   if(LUMATREL_STRICT)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccountIKEv2Model.h"
+#include "models/AccountIKEv2Model.h"
 
 #include <QVariant>
 #include <optional>

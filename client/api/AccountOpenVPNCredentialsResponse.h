@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccountOpenVPNModel.h"
+#include "models/AccountOpenVPNModel.h"
 
 #include <QVariant>
 #include <optional>

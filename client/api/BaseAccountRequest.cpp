@@ -5,9 +5,9 @@
 #include "BackendUrls.h"
 #include "ReplyDate.h"
 #include "ReplyErrors.h"
-#include "SettingsManager.h"
-#include "VPNStatisticsEntryModel.h"
-#include "VPNStatisticsModel.h"
+#include "store/SettingsManager.h"
+#include "store/VPNStatisticsEntryModel.h"
+#include "store/VPNStatisticsModel.h"
 
 #include <QVariantList>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountModel.h"
 #include "BaseRequest.h"
+#include "models/AccountModel.h"
 
 #include <QString>
 #include <QVariantMap>

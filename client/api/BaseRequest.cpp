@@ -2,8 +2,8 @@
 
 #include "NetworkManager.h"
 #include "NetworkRequest.h"
-#include "ProviderModel.h"
-#include "SettingsManager.h"
+#include "store/ProviderModel.h"
+#include "store/SettingsManager.h"
 
 #include <QLocale>
 #include <QTimer>

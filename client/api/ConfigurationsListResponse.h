@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConfigurationModel.h"
+#include "models/ConfigurationModel.h"
 
 #include <QVariant>
 #include <optional>

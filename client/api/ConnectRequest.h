@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AccountModel.h"
 #include "BaseRequest.h"
-#include "ConfigurationModel.h"
+#include "models/AccountModel.h"
+#include "models/ConfigurationModel.h"
 
 #include <QString>
 #include <QStringList>

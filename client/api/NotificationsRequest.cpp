@@ -1,9 +1,9 @@
 #include "NotificationsRequest.h"
 
 #include "BackendUrls.h"
-#include "RecordTime.h"
 #include "ReplyDate.h"
-#include "SettingsManager.h"
+#include "store/RecordTime.h"
+#include "store/SettingsManager.h"
 
 #include <QVariantList>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BaseRequest.h"
-#include "NotificationModel.h"
+#include "store/NotificationModel.h"
 
 #include <chrono>
 

@@ -5,8 +5,8 @@
 #include "IconImage.h"
 #include "LumatrelBuildSettings.h"
 #include "PlatformLinksResponse.h"
-#include "RecordTime.h"
-#include "SettingsManager.h"
+#include "store/RecordTime.h"
+#include "store/SettingsManager.h"
 
 #include <QDir>
 #include <QFile>

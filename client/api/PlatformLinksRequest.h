@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BaseRequest.h"
-#include "PlatformLinkModel.h"
+#include "store/PlatformLinkModel.h"
 
 #include <cstdint>
 #include <string>

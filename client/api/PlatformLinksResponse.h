@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlatformLinkModel.h"
+#include "store/PlatformLinkModel.h"
 
 #include <QVariant>
 #include <optional>

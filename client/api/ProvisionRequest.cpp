@@ -2,7 +2,7 @@
 
 #include "BackendUrls.h"
 #include "ProviderStatusResponse.h"
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
 
 ProvisionRequest::ProvisionRequest(NetworkManager* networkManager, SettingsManager* settingsManager, QObject* parent)
     : BaseRequest(networkManager, settingsManager, BackendUrls::service(QStringLiteral("/provision")),

@@ -1,7 +1,7 @@
 #include "ReviewRequest.h"
 
-#include "RecordTime.h"
-#include "SettingsManager.h"
+#include "store/RecordTime.h"
+#include "store/SettingsManager.h"
 
 #include <type_traits>
 

@@ -4,8 +4,8 @@
 #include "BaseErrorResponse.h"
 #include "ConfigurationsListResponse.h"
 #include "ProviderStatusResponse.h"
-#include "SettingsManager.h"
 #include "UpgradeFlagResponse.h"
+#include "store/SettingsManager.h"
 
 #include <QStringList>
 

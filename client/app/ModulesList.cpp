@@ -1,8 +1,8 @@
 #include "ModulesList.h"
 
-#include "BaseApplicationModule.h"
-#include "ClientImpl.h"
-#include "SettingsManager.h"
+#include "app/modules/BaseApplicationModule.h"
+#include "store/SettingsManager.h"
+#include "vpn/ClientImpl.h"
 
 ModulesList::ModulesList(SettingsManager* settingsManager, ClientImpl* client, QObject* parent)
     : QObject(parent)

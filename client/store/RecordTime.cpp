@@ -1,7 +1,7 @@
 #include "RecordTime.h"
 
-#include "RecordClock.h"
-#include "RecordFields.h"
+#include "models/RecordClock.h"
+#include "models/RecordFields.h"
 
 using namespace std::chrono;
 

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "AccountModel.h"
-#include "AvailableConfigurationsListModel.h"
 #include "BannerModel.h"
-#include "ConfigurationModel.h"
 #include "NotificationModel.h"
 #include "PlatformLinksListModel.h"
 #include "ProviderModel.h"
@@ -12,6 +9,9 @@
 #include "SettingsModel.h"
 #include "VPNRatingsListModel.h"
 #include "VPNStatisticsModel.h"
+#include "models/AccountModel.h"
+#include "models/AvailableConfigurationsListModel.h"
+#include "models/ConfigurationModel.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "AccountRequestVPNLayer.h"
 
-#include "AccountModel.h"
-#include "AccountRequest.h"
-#include "ConfigurationModel.h"
+#include "api/AccountRequest.h"
+#include "models/AccountModel.h"
+#include "models/ConfigurationModel.h"
 
 AccountRequestVPNLayer::AccountRequestVPNLayer(
     NetworkManager* network, SettingsManager* settings, BaseVPNLayer* parentLayer, QObject* parent)

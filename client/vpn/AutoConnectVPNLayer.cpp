@@ -1,6 +1,6 @@
 #include "AutoConnectVPNLayer.h"
 
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
 
 #include <algorithm>
 

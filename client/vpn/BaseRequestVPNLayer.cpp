@@ -1,8 +1,8 @@
 #include "BaseRequestVPNLayer.h"
 
-#include "AccountModel.h"
-#include "BaseRequest.h"
-#include "ConfigurationModel.h"
+#include "api/BaseRequest.h"
+#include "models/AccountModel.h"
+#include "models/ConfigurationModel.h"
 
 #include <QTimer>
 

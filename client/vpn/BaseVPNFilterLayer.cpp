@@ -1,7 +1,7 @@
 #include "BaseVPNFilterLayer.h"
 
-#include "AccountModel.h"
-#include "ConfigurationModel.h"
+#include "models/AccountModel.h"
+#include "models/ConfigurationModel.h"
 
 BaseVPNFilterLayer::BaseVPNFilterLayer(BaseVPNLayer* parentLayer, QObject* parent)
     : BaseVPNLayer(parent)

@@ -5,10 +5,10 @@
 #include "ConnectRequestVPNLayer.h"
 #include "DaemonConnection.h"
 #include "DaemonVPNLayer.h"
-#include "EventsListModel.h"
 #include "LoggerManager.h"
 #include "ProviderStatusVPNLayer.h"
-#include "SettingsManager.h"
+#include "store/EventsListModel.h"
+#include "store/SettingsManager.h"
 
 #include <QMetaEnum>
 

@@ -1,8 +1,8 @@
 #include "ConnectRequestVPNLayer.h"
 
-#include "AccountModel.h"
-#include "ConfigurationModel.h"
-#include "ConnectRequest.h"
+#include "api/ConnectRequest.h"
+#include "models/AccountModel.h"
+#include "models/ConfigurationModel.h"
 
 ConnectRequestVPNLayer::ConnectRequestVPNLayer(
     NetworkManager* network, SettingsManager* settings, BaseVPNLayer* parentLayer, QObject* parent)

@@ -1,10 +1,10 @@
 #include "DaemonVPNLayer.h"
 
-#include "AccountModel.h"
-#include "ConfigurationModel.h"
 #include "DaemonConnection.h"
 #include "OpenVPNConfigurationModel.h"
-#include "SettingsManager.h"
+#include "models/AccountModel.h"
+#include "models/ConfigurationModel.h"
+#include "store/SettingsManager.h"
 
 DaemonVPNLayer::DaemonVPNLayer(DaemonConnection* connection, SettingsManager* settings, QObject* parent)
     : BaseVPNLayer(parent)

@@ -1,9 +1,9 @@
 // The connect record of a stored configuration and the signed-in account. The service receives nothing
 // but this record, so every certificate and key the connection needs is embedded in the profile text;
 // the user name and the password travel beside it.
-#include "AccountModel.h"
-#include "ConfigurationModel.h"
 #include "OpenVPNConfigurationModel.h"
+#include "models/AccountModel.h"
+#include "models/ConfigurationModel.h"
 
 #include <algorithm>
 #include <vector>

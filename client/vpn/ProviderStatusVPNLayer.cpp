@@ -1,6 +1,6 @@
 #include "ProviderStatusVPNLayer.h"
 
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
 
 ProviderStatusVPNLayer::ProviderStatusVPNLayer(SettingsManager* settings, BaseVPNLayer* parentLayer, QObject* parent)
     : BaseVPNFilterLayer(parentLayer, parent)

@@ -1,6 +1,6 @@
 #include "ProgramRun.h"
 
-#include "ProgramEntry.h"
+#include "app/ProgramEntry.h"
 
 #include <QApplication>
 #include <QCoreApplication>

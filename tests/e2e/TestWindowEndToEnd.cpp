@@ -4,21 +4,21 @@
 // ping through the tunnel, traffic on the account page and in the store, the service stopped and
 // started again mid-session, disconnect and sign-out; then what the run leaves behind. Needs root;
 // run-window-end-to-end.sh provides the display and the system tray.
-#include "BackendUrls.h"
-#include "ClientImpl.h"
-#include "ConfigurationsModule.h"
+#include "api/BackendUrls.h"
+#include "vpn/ClientImpl.h"
+#include "app/modules/ConfigurationsModule.h"
 #include "Crypto.h"
 #include "LoggerManager.h"
 #include "LumatrelBuildSettings.h"
 #include "OpenVPNTestbed.h"
-#include "ProgramEntry.h"
+#include "app/ProgramEntry.h"
 #include "ProgramRun.h"
 #include "ServiceProcess.h"
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
 #include "StandinAccountService.h"
 #include "TourDriver.h"
-#include "VPNModule.h"
-#include "VPNStatisticsModule.h"
+#include "app/modules/VPNModule.h"
+#include "app/modules/VPNStatisticsModule.h"
 
 #include <QCoreApplication>
 #include <QDir>

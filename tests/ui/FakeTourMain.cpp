@@ -2,10 +2,10 @@
 // display (Xvfb), with a screenshot of each step:  lumatrel_fake_tour --out FOLDER [--prefix NAME-]
 // With --test-tray-icon it is the tray probe child, as the program is.
 #include "Crypto.h"
-#include "InterfaceLocale.h"
-#include "RootWindow.h"
 #include "TourDriver.h"
-#include "TrayProbe.h"
+#include "app/InterfaceLocale.h"
+#include "app/RootWindow.h"
+#include "app/TrayProbe.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,13 +1,13 @@
 #include "AccountModule.h"
 
-#include "AccountRequest.h"
-#include "EventsListModel.h"
 #include "LoggerManager.h"
-#include "LoginRequest.h"
-#include "PasswordRecoveryRequest.h"
-#include "RegistrationRequest.h"
-#include "SettingsManager.h"
 #include "WebBrowser.h"
+#include "api/AccountRequest.h"
+#include "api/LoginRequest.h"
+#include "api/PasswordRecoveryRequest.h"
+#include "api/RegistrationRequest.h"
+#include "store/EventsListModel.h"
+#include "store/SettingsManager.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "AlertsModule.h"
 
-#include "ClientImpl.h"
 #include "ConfigurationsModule.h"
-#include "RecordClock.h"
-#include "RecordTime.h"
-#include "ReviewRequest.h"
-#include "SettingsManager.h"
-#include "VPNRatingRequest.h"
 #include "WebBrowser.h"
+#include "api/ReviewRequest.h"
+#include "api/VPNRatingRequest.h"
+#include "models/RecordClock.h"
+#include "store/RecordTime.h"
+#include "store/SettingsManager.h"
+#include "vpn/ClientImpl.h"
 
 #include <QCoreApplication>
 #include <QDir>

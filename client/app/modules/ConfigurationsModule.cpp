@@ -1,7 +1,7 @@
 #include "ConfigurationsModule.h"
 
-#include "SettingsManager.h"
-#include "UpdateRequest.h"
+#include "api/UpdateRequest.h"
+#include "store/SettingsManager.h"
 
 #include <QTimer>
 #include <QVariantList>

@@ -1,7 +1,7 @@
 #include "FeaturesModule.h"
 
-#include "SettingsManager.h"
 #include "WebBrowser.h"
+#include "store/SettingsManager.h"
 
 #include <regex>
 #include <string>

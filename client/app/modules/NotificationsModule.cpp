@@ -1,7 +1,7 @@
 #include "NotificationsModule.h"
 
-#include "NotificationsRequest.h"
-#include "SettingsManager.h"
+#include "api/NotificationsRequest.h"
+#include "store/SettingsManager.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #include "PlatformLinksModule.h"
 
-#include "PlatformLinksRequest.h"
-#include "SettingsManager.h"
+#include "api/PlatformLinksRequest.h"
+#include "store/SettingsManager.h"
 
 #include <QVariantList>
 #include <QVariantMap>

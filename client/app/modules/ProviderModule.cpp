@@ -1,7 +1,7 @@
 #include "ProviderModule.h"
 
-#include "ProvisionRequest.h"
-#include "SettingsManager.h"
+#include "api/ProvisionRequest.h"
+#include "store/SettingsManager.h"
 
 ProviderModule::ProviderModule(NetworkManager* networkManager, SettingsManager* settingsManager, QObject* parent)
     : BaseApplicationModule(networkManager, settingsManager, parent)

@@ -1,6 +1,6 @@
 #include "SettingsModule.h"
 
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
 
 SettingsModule::SettingsModule(NetworkManager* networkManager, SettingsManager* settingsManager, QObject* parent)
     : BaseApplicationModule(networkManager, settingsManager, parent)

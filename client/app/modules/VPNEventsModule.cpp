@@ -1,6 +1,6 @@
 #include "VPNEventsModule.h"
 
-#include "EventsListModel.h"
+#include "store/EventsListModel.h"
 
 VPNEventsModule::VPNEventsModule(
     NetworkManager* networkManager, SettingsManager* settingsManager, EventsListModel* events, QObject* parent)

@@ -1,6 +1,6 @@
 #include "VPNModule.h"
 
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
 
 VPNModule::VPNModule(
     NetworkManager* networkManager, SettingsManager* settingsManager, ClientImpl* client, QObject* parent)

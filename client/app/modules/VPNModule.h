@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BaseApplicationModule.h"
-#include "ClientImpl.h"
+#include "vpn/ClientImpl.h"
 
 #include <QString>
 #include <QStringList>

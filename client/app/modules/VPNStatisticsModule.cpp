@@ -1,6 +1,6 @@
 #include "VPNStatisticsModule.h"
 
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
 
 #include <QStringList>
 #include <array>

@@ -5,9 +5,9 @@
 // Usage: lumatrel-bench-notifications [largest N, 60000 by default] [runs, 3 by default]
 
 #include "Crypto.h"
-#include "NetworkManager.h"
-#include "NotificationsRequest.h"
-#include "SettingsManager.h"
+#include "api/NetworkManager.h"
+#include "api/NotificationsRequest.h"
+#include "store/SettingsManager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,17 +8,17 @@
 // The figures go to standard error: the program's logger echoes every log line to standard output.
 // Usage: lumatrel-bench-pipeline SERVICE_PID EMAIL PASSWORD [cycles] [batch]
 
-#include "AccountEmailInteractiveModel.h"
-#include "AccountModel.h"
-#include "AccountOnlineModel.h"
-#include "ClientImpl.h"
 #include "Crypto.h"
-#include "EventsListModel.h"
-#include "LoginRequest.h"
-#include "NetworkManager.h"
-#include "ProvisionRequest.h"
-#include "SettingsManager.h"
-#include "UpdateRequest.h"
+#include "api/LoginRequest.h"
+#include "api/NetworkManager.h"
+#include "api/ProvisionRequest.h"
+#include "api/UpdateRequest.h"
+#include "models/AccountEmailInteractiveModel.h"
+#include "models/AccountModel.h"
+#include "models/AccountOnlineModel.h"
+#include "store/EventsListModel.h"
+#include "store/SettingsManager.h"
+#include "vpn/ClientImpl.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // Accounts of every kind for the request tests, and a runner that reports which outcome a request
 // gave on a later turn of the event loop.
 
-#include "AccountModel.h"
 #include "ApiTestSupport.h"
+#include "models/AccountModel.h"
 
 #include <QObject>
 #include <QString>

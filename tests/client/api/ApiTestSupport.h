@@ -4,7 +4,7 @@
 // test program logged, a settings store in a temporary folder.
 
 #include "LoggerManager.h"
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,9 +5,9 @@
 // temporary folder.
 
 #include "ApiTestSupport.h"
-#include "BackendUrls.h"
-#include "NetworkManager.h"
 #include "StandinAccountService.h"
+#include "api/BackendUrls.h"
+#include "api/NetworkManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,5 @@
-#include "AccountIKEv2CredentialsResponse.h"
-#include "AccountOpenVPNCredentialsResponse.h"
+#include "api/AccountIKEv2CredentialsResponse.h"
+#include "api/AccountOpenVPNCredentialsResponse.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

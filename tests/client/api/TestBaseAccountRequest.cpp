@@ -1,13 +1,13 @@
-#include "AccountRequest.h"
 #include "AccountTestSupport.h"
 #include "ApiTestSupport.h"
-#include "BackendUrls.h"
-#include "LoginRequest.h"
-#include "NetworkManager.h"
-#include "RegistrationRequest.h"
-#include "SettingsManager.h"
 #include "StandinAccountService.h"
 #include "StoreTestSupport.h"
+#include "api/AccountRequest.h"
+#include "api/BackendUrls.h"
+#include "api/LoginRequest.h"
+#include "api/NetworkManager.h"
+#include "api/RegistrationRequest.h"
+#include "store/SettingsManager.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "BaseErrorResponse.h"
+#include "api/BaseErrorResponse.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "ApiTestSupport.h"
-#include "BaseRequest.h"
-#include "NetworkManager.h"
-#include "ProviderModel.h"
 #include "StandinAccountService.h"
+#include "api/BaseRequest.h"
+#include "api/NetworkManager.h"
+#include "store/ProviderModel.h"
 
 #include <QJsonArray>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "ConfigurationsListResponse.h"
+#include "api/ConfigurationsListResponse.h"
 
 #include <QFile>
 #include <QJsonDocument>

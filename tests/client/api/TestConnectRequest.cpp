@@ -1,9 +1,9 @@
 #include "AccountTestSupport.h"
 #include "ApiTestSupport.h"
-#include "BackendUrls.h"
-#include "ConnectRequest.h"
-#include "NetworkManager.h"
 #include "StandinAccountService.h"
+#include "api/BackendUrls.h"
+#include "api/ConnectRequest.h"
+#include "api/NetworkManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

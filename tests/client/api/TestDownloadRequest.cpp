@@ -1,7 +1,7 @@
 #include "ApiTestSupport.h"
-#include "DownloadRequest.h"
-#include "NetworkManager.h"
 #include "StandinAccountService.h"
+#include "api/DownloadRequest.h"
+#include "api/NetworkManager.h"
 
 #include <QDir>
 #include <QFile>

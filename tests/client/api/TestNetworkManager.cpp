@@ -1,8 +1,8 @@
 #include "ApiTestSupport.h"
 #include "LumatrelBuildSettings.h"
-#include "NetworkManager.h"
-#include "NetworkOperation.h"
 #include "StandinAccountService.h"
+#include "api/NetworkManager.h"
+#include "api/NetworkOperation.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>

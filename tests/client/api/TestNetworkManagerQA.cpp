@@ -1,7 +1,7 @@
 #include "ApiTestSupport.h"
-#include "NetworkManager.h"
-#include "NetworkManagerQA.h"
-#include "NetworkOperation.h"
+#include "api/NetworkManager.h"
+#include "api/NetworkManagerQA.h"
+#include "api/NetworkOperation.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // TLS against the stand-in: an unknown authority is never accepted, and a trusted one is. One
 // program of its own, since trusting the test authority changes this process's defaults.
 #include "ApiTestSupport.h"
-#include "NetworkManager.h"
-#include "NetworkRequest.h"
 #include "StandinAccountService.h"
+#include "api/NetworkManager.h"
+#include "api/NetworkRequest.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ApiTestSupport.h"
-#include "NetworkReplyTimeout.h"
 #include "StandinAccountService.h"
+#include "api/NetworkReplyTimeout.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

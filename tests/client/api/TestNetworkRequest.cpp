@@ -1,8 +1,8 @@
 #include "ApiTestSupport.h"
 #include "LumatrelBuildSettings.h"
-#include "NetworkManager.h"
-#include "NetworkRequest.h"
 #include "StandinAccountService.h"
+#include "api/NetworkManager.h"
+#include "api/NetworkRequest.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "LumatrelBuildSettings.h"
-#include "NotificationsRequest.h"
-#include "RecordClock.h"
-#include "SettingsManager.h"
 #include "StandinRequestFixture.h"
+#include "api/NotificationsRequest.h"
+#include "models/RecordClock.h"
+#include "store/SettingsManager.h"
 
 #include <QSignalSpy>
 #include <ctime>

@@ -1,8 +1,8 @@
 #include "ApiTestSupport.h"
-#include "BackendUrls.h"
-#include "NetworkManager.h"
-#include "PasswordRecoveryRequest.h"
 #include "StandinAccountService.h"
+#include "api/BackendUrls.h"
+#include "api/NetworkManager.h"
+#include "api/PasswordRecoveryRequest.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "LumatrelBuildSettings.h"
-#include "PlatformLinksRequest.h"
-#include "RecordClock.h"
-#include "SettingsManager.h"
 #include "StandinRequestFixture.h"
+#include "api/PlatformLinksRequest.h"
+#include "models/RecordClock.h"
+#include "store/SettingsManager.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "PlatformLinksResponse.h"
+#include "api/PlatformLinksResponse.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,10 +1,10 @@
-#include "NotificationsRequest.h"
-#include "PlatformLinksRequest.h"
-#include "ProvisionRequest.h"
-#include "SettingsManager.h"
 #include "StandinRequestFixture.h"
-#include "UpdateRequest.h"
-#include "VPNRatingRequest.h"
+#include "api/NotificationsRequest.h"
+#include "api/PlatformLinksRequest.h"
+#include "api/ProvisionRequest.h"
+#include "api/UpdateRequest.h"
+#include "api/VPNRatingRequest.h"
+#include "store/SettingsManager.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "ReplyBody.h"
+#include "api/ReplyBody.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ReplyDate.h"
+#include "api/ReplyDate.h"
 
 #include <QByteArray>
 #include <chrono>

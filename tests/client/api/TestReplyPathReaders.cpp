@@ -1,4 +1,4 @@
-#include "ReplyPathReaders.h"
+#include "api/ReplyPathReaders.h"
 
 #include <QJsonDocument>
 #include <QVariant>

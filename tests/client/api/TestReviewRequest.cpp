@@ -1,6 +1,6 @@
-#include "RecordClock.h"
-#include "ReviewRequest.h"
-#include "SettingsManager.h"
+#include "api/ReviewRequest.h"
+#include "models/RecordClock.h"
+#include "store/SettingsManager.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "SettingsManager.h"
 #include "StandinRequestFixture.h"
-#include "UpdateRequest.h"
+#include "api/UpdateRequest.h"
+#include "store/SettingsManager.h"
 
 #include <QSignalSpy>
 #include <QStringList>

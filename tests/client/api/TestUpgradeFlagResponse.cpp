@@ -1,5 +1,5 @@
-#include "ProviderStatusResponse.h"
-#include "UpgradeFlagResponse.h"
+#include "api/ProviderStatusResponse.h"
+#include "api/UpgradeFlagResponse.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,5 +1,5 @@
 #include "StandinRequestFixture.h"
-#include "VPNRatingRequest.h"
+#include "api/VPNRatingRequest.h"
 
 #include <QSignalSpy>
 

@@ -1,7 +1,7 @@
-#include "ApplicationController.h"
 #include "LoggerManager.h"
 #include "MessagesStream.h"
 #include "ProcessSupport.h"
+#include "app/ApplicationController.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "InterfaceLocale.h"
+#include "app/InterfaceLocale.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

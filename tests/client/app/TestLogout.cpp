@@ -1,10 +1,10 @@
 // The logout through the application's parts: the account module wipes the user's data, and the
 // removal of the account signs every module out, the VPN module last-registered first.
-#include "AccountModule.h"
 #include "LoggerManager.h"
-#include "ModulesList.h"
 #include "PipelineFixture.h"
-#include "VPNModule.h"
+#include "app/ModulesList.h"
+#include "app/modules/AccountModule.h"
+#include "app/modules/VPNModule.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "BaseApplicationModule.h"
-#include "ModulesList.h"
 #include "PipelineFixture.h"
+#include "app/ModulesList.h"
+#include "app/modules/BaseApplicationModule.h"
 
 #include <QSignalSpy>
 

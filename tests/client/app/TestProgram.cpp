@@ -1,10 +1,10 @@
 // The lumatrel program as a process: the test switches, the tray probe, the second start, and
 // the primary instance over the real interface (a test build of the same entry whose backend,
 // service socket and log folder are the test's own).
-#include "ApplicationController.h"
 #include "DaemonEndpoint.h"
 #include "ProcessSupport.h"
 #include "StandinAccountService.h"
+#include "app/ApplicationController.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
-#include "ApplicationController.h"
 #include "ProcessSupport.h"
-#include "RootWindow.h"
+#include "app/ApplicationController.h"
+#include "app/RootWindow.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // the primary was killed, and a guard that neither the temporary folder nor another user can split,
 // block or take.
 #include "ProcessSupport.h"
-#include "RunGuard.h"
+#include "app/RunGuard.h"
 
 #include <QCryptographicHash>
 #include <QDir>

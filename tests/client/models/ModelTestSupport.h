@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers shared by the record tests: a fixed time zone, a round-trip check and a few sample records.
-#include "AccountModel.h"
-#include "ConfigurationModel.h"
+#include "models/AccountModel.h"
+#include "models/ConfigurationModel.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

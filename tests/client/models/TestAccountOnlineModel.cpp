@@ -1,7 +1,7 @@
 // The online account: the sign-in kind chosen by its stored word, and optional parts that never make the
 // account unreadable.
 #include "ModelTestSupport.h"
-#include "RecordClock.h"
+#include "models/RecordClock.h"
 
 #include <QVariantMap>
 

@@ -1,7 +1,7 @@
 // The subscription record: which input carries information, the stored form, and the expiry snapshot
 // taken from the clock when a record is built.
 #include "ModelTestSupport.h"
-#include "RecordClock.h"
+#include "models/RecordClock.h"
 
 #include <QVariantList>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 // Which configurations each kind of account may use, and the lookups over the result.
-#include "AvailableConfigurationsListModel.h"
 #include "ModelTestSupport.h"
-#include "RecordClock.h"
+#include "models/AvailableConfigurationsListModel.h"
+#include "models/RecordClock.h"
 
 using namespace std::chrono_literals;
 

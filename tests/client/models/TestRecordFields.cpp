@@ -1,6 +1,6 @@
 // The stored forms shared by every record: dates as zone-less local time and texts through QString.
 #include "ModelTestSupport.h"
-#include "RecordFields.h"
+#include "models/RecordFields.h"
 
 #include <QVariantMap>
 

@@ -3,8 +3,8 @@
 // One populated record for every stored slot, shared by the store tests, the golden settings file
 // and the store benchmark. Times are whole seconds, so every record survives a round trip.
 
-#include "SettingsManager.h"
 #include "StoreTestSupport.h"
+#include "store/SettingsManager.h"
 
 namespace SampleRecords {
 

@@ -3,7 +3,7 @@
 // A settings file in a fresh temporary folder, opened and reopened like successive runs of the
 // application. Never the user's own settings file.
 
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
 
 #include <QSettings>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "BannerModel.h"
+#include "store/BannerModel.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "EventsListModel.h"
-#include "RecordClock.h"
 #include "StoreTestSupport.h"
+#include "models/RecordClock.h"
+#include "store/EventsListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

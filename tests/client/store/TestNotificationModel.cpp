@@ -1,5 +1,5 @@
-#include "NotificationModel.h"
 #include "StoreTestSupport.h"
+#include "store/NotificationModel.h"
 
 #include <QVariantList>
 #include <QVariantMap>

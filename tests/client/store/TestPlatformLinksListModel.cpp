@@ -1,5 +1,5 @@
-#include "PlatformLinksListModel.h"
 #include "StoreTestSupport.h"
+#include "store/PlatformLinksListModel.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "ProviderModel.h"
+#include "store/ProviderModel.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "RecordClock.h"
-#include "RecordTime.h"
-#include "ReviewStateModel.h"
 #include "StoreTestSupport.h"
+#include "models/RecordClock.h"
+#include "store/RecordTime.h"
+#include "store/ReviewStateModel.h"
 
 #include <QStringList>
 #include <QVariantMap>

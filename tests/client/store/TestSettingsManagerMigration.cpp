@@ -1,6 +1,6 @@
-#include "RecordClock.h"
 #include "StoreFixture.h"
 #include "StoreTestSupport.h"
+#include "models/RecordClock.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "SettingsModel.h"
 #include "StoreTestSupport.h"
+#include "store/SettingsModel.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

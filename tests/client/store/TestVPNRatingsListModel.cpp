@@ -1,6 +1,6 @@
-#include "RecordTime.h"
 #include "StoreTestSupport.h"
-#include "VPNRatingsListModel.h"
+#include "store/RecordTime.h"
+#include "store/VPNRatingsListModel.h"
 
 #include <QVariantList>
 #include <QVariantMap>

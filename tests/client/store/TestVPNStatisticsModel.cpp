@@ -1,4 +1,4 @@
-#include "VPNStatisticsModel.h"
+#include "store/VPNStatisticsModel.h"
 
 #include <QStringList>
 #include <QVariantMap>

@@ -3,14 +3,14 @@
 // The client core with all five layers over a real service link, the stand-in account service and a
 // settings file in a temporary folder: what a signed-in user's application holds. A test provides the
 // service side (the stand-in service endpoint in the test process, or the real lumatreld).
-#include "BackendUrls.h"
-#include "ClientImpl.h"
-#include "EventsListModel.h"
 #include "LinkTestSupport.h"
-#include "NetworkManager.h"
 #include "QtTestPrinters.h"
-#include "SettingsManager.h"
 #include "StandinAccountService.h"
+#include "api/BackendUrls.h"
+#include "api/NetworkManager.h"
+#include "store/EventsListModel.h"
+#include "store/SettingsManager.h"
+#include "vpn/ClientImpl.h"
 
 #include <QMetaEnum>
 #include <QTemporaryDir>

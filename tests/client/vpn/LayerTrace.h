@@ -2,8 +2,8 @@
 
 // Everything a layer announces, as one line per signal in the order of emission, so a test can
 // compare whole sequences ("text before status") in one assertion.
-#include "BaseVPNLayer.h"
 #include "QtTestPrinters.h"
+#include "vpn/BaseVPNLayer.h"
 
 #include <QMetaEnum>
 #include <QStringList>

@@ -2,9 +2,9 @@
 
 // A bottom layer for the tests of the upper layers: it records every call, answers with the status and
 // names a test sets, and emits whatever signal a test asks for.
-#include "AccountModel.h"
-#include "BaseVPNLayer.h"
-#include "ConfigurationModel.h"
+#include "models/AccountModel.h"
+#include "models/ConfigurationModel.h"
+#include "vpn/BaseVPNLayer.h"
 
 #include <QStringList>
 #include <functional>

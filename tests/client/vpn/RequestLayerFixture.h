@@ -2,13 +2,13 @@
 
 // A request layer's surroundings: a recording layer below it, the stand-in account service on
 // loopback, the real backend client and a settings file in a temporary folder.
-#include "BackendUrls.h"
 #include "LayerTrace.h"
 #include "LinkTestSupport.h"
-#include "NetworkManager.h"
 #include "RecordingVPNLayer.h"
-#include "SettingsManager.h"
 #include "StandinAccountService.h"
+#include "api/BackendUrls.h"
+#include "api/NetworkManager.h"
+#include "store/SettingsManager.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 // The account check layer against the stand-in account service: the check before every connect, its
 // outcomes, a cancel while it runs, and failures that never look like a cancel.
-#include "AccountRequestVPNLayer.h"
 #include "RequestLayerFixture.h"
+#include "vpn/AccountRequestVPNLayer.h"
 
 #include <QSignalSpy>
 #include <functional>

@@ -1,9 +1,9 @@
 // The auto-connect layer: remembers the connected configuration in the user's settings and
 // reconnects to it once after a start.
-#include "AutoConnectVPNLayer.h"
 #include "LayerTrace.h"
 #include "RecordingVPNLayer.h"
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
+#include "vpn/AutoConnectVPNLayer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

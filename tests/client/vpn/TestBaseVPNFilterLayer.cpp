@@ -1,8 +1,8 @@
 // The filter base: calls pass down, the seven signals come up unchanged, and the copy of the last
 // configuration answers the uid and name.
-#include "BaseVPNFilterLayer.h"
 #include "QtTestPrinters.h"
 #include "RecordingVPNLayer.h"
+#include "vpn/BaseVPNFilterLayer.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The connect permission layer against the stand-in account service: the permission before every
 // connect, a refusal with its buttons, a cancel while it asks, and failures that never look like a
 // cancel.
-#include "ConnectRequestVPNLayer.h"
 #include "RequestLayerFixture.h"
+#include "vpn/ConnectRequestVPNLayer.h"
 
 #include <QSignalSpy>
 

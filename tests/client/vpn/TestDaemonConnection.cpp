@@ -1,13 +1,13 @@
 // The service connection over a real client endpoint: the version gate, the guarded commands, the
 // relays that exist only while the link is up, and the texts every link event becomes.
 #include "ClientEndpoint.h"
-#include "DaemonConnection.h"
 #include "LinkTestSupport.h"
 #include "OpenVPNConfigurationModel.h"
 #include "QtTestPrinters.h"
 #include "RawLinkService.h"
 #include "ServiceProtocol.h"
 #include "ServiceStandIn.h"
+#include "vpn/DaemonConnection.h"
 
 #include <gtest/gtest.h>
 #include <memory>

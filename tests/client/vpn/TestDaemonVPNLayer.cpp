@@ -1,11 +1,11 @@
 // The bottom layer over a real service connection and a stand-in service in the test process: the
 // commands it sends, its status machine and the texts each event produces.
-#include "DaemonConnection.h"
-#include "DaemonVPNLayer.h"
 #include "LayerTrace.h"
 #include "LinkTestSupport.h"
 #include "ServiceStandIn.h"
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
+#include "vpn/DaemonConnection.h"
+#include "vpn/DaemonVPNLayer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The connect record of a configuration and an account, through the public factory only: which
 // credentials each account kind and flag combination chooses, and how the profile text is rebuilt.
-#include "AccountModel.h"
-#include "ConfigurationModel.h"
 #include "OpenVPNConfigurationModel.h"
+#include "models/AccountModel.h"
+#include "models/ConfigurationModel.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,12 +1,12 @@
 // The pipeline's texts come from the catalogues its classes are filed in: the layers' from
 // "vpnlibrary", the client core's from "vpnclient", in Russian as in English.
-#include "ClientImpl.h"
-#include "DaemonConnection.h"
-#include "DaemonVPNLayer.h"
-#include "EventsListModel.h"
 #include "LayerTrace.h"
-#include "NetworkManager.h"
-#include "SettingsManager.h"
+#include "api/NetworkManager.h"
+#include "store/EventsListModel.h"
+#include "store/SettingsManager.h"
+#include "vpn/ClientImpl.h"
+#include "vpn/DaemonConnection.h"
+#include "vpn/DaemonVPNLayer.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // The provider status layer: a connect passes only with an enabled registration, and a registration
 // that goes away while the VPN is in use ends it.
 #include "LayerTrace.h"
-#include "ProviderStatusVPNLayer.h"
 #include "RecordingVPNLayer.h"
-#include "SettingsManager.h"
+#include "store/SettingsManager.h"
+#include "vpn/ProviderStatusVPNLayer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

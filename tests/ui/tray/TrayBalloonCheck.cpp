@@ -10,7 +10,7 @@
 //                   whether a host is registered
 // run-tray-balloon.sh runs it under Xvfb with a private session bus. Exit 0 when every check held.
 #include "LoggerManager.h"
-#include "RootWindow.h"
+#include "app/RootWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -5,17 +5,17 @@
 // logout, checks what the Parts fix, saves a screenshot of each screen, and ends with the tray
 // menu's Quit. With --test-tray-icon it is the tray probe child, as the program is.
 //   lumatrel_window_tour --out FOLDER
-#include "ApplicationController.h"
-#include "ApplicationGraph.h"
-#include "BackendUrls.h"
 #include "Crypto.h"
-#include "InterfaceLocale.h"
 #include "LoggerManager.h"
-#include "ModulesList.h"
 #include "StandinAccountService.h"
 #include "TestService.h"
 #include "TourDriver.h"
-#include "TrayProbe.h"
+#include "api/BackendUrls.h"
+#include "app/ApplicationController.h"
+#include "app/ApplicationGraph.h"
+#include "app/InterfaceLocale.h"
+#include "app/ModulesList.h"
+#include "app/TrayProbe.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
-#include "AccountModule.h"
 #include "BackendFixture.h"
-#include "BaseRequest.h"
 #include "LumatrelBuildSettings.h"
 #include "UrlRecorder.h"
+#include "api/BaseRequest.h"
+#include "app/modules/AccountModule.h"
 
 #include <QSignalSpy>
 #include <QTimer>

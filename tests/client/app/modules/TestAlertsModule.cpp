@@ -1,11 +1,11 @@
-#include "AlertsModule.h"
-#include "BackendUrls.h"
-#include "ConfigurationsModule.h"
 #include "LumatrelBuildSettings.h"
 #include "PipelineFixture.h"
-#include "RecordClock.h"
 #include "StandinAccountService.h"
 #include "UrlRecorder.h"
+#include "api/BackendUrls.h"
+#include "app/modules/AlertsModule.h"
+#include "app/modules/ConfigurationsModule.h"
+#include "models/RecordClock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

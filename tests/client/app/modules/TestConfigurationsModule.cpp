@@ -1,6 +1,6 @@
 #include "BackendFixture.h"
-#include "ConfigurationsModule.h"
-#include "UpdateRequest.h"
+#include "api/UpdateRequest.h"
+#include "app/modules/ConfigurationsModule.h"
 
 #include <QSignalSpy>
 #include <QTimer>

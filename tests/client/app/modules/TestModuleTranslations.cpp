@@ -1,7 +1,7 @@
 // The modules' texts in the shipped catalogues: Russian, English, and the plain fallback.
-#include "FeaturesModule.h"
 #include "ModuleFixture.h"
-#include "VPNStatisticsModule.h"
+#include "app/modules/FeaturesModule.h"
+#include "app/modules/VPNStatisticsModule.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

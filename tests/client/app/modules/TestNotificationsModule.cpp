@@ -1,5 +1,5 @@
 #include "BackendFixture.h"
-#include "NotificationsModule.h"
+#include "app/modules/NotificationsModule.h"
 
 #include <QSignalSpy>
 #include <QTimer>

@@ -1,5 +1,5 @@
 #include "BackendFixture.h"
-#include "PlatformLinksModule.h"
+#include "app/modules/PlatformLinksModule.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 #include "BackendFixture.h"
-#include "ProviderModule.h"
+#include "app/modules/ProviderModule.h"
 
 #include <QSignalSpy>
 

@@ -1,11 +1,11 @@
 // The features, settings, banner and events modules: build constants and plain store reads.
-#include "BannerModule.h"
-#include "FeaturesModule.h"
 #include "LumatrelBuildSettings.h"
 #include "ModuleFixture.h"
-#include "SettingsModule.h"
 #include "UrlRecorder.h"
-#include "VPNEventsModule.h"
+#include "app/modules/BannerModule.h"
+#include "app/modules/FeaturesModule.h"
+#include "app/modules/SettingsModule.h"
+#include "app/modules/VPNEventsModule.h"
 
 #include <QMetaProperty>
 #include <QSignalSpy>

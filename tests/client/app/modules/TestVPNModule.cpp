@@ -1,5 +1,5 @@
 #include "PipelineFixture.h"
-#include "VPNModule.h"
+#include "app/modules/VPNModule.h"
 
 #include <QSignalSpy>
 

@@ -1,5 +1,5 @@
 #include "ModuleFixture.h"
-#include "VPNStatisticsModule.h"
+#include "app/modules/VPNStatisticsModule.h"
 
 #include <QSignalSpy>
 

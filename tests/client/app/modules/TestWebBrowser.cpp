@@ -1,6 +1,6 @@
 #include "LumatrelBuildSettings.h"
 #include "UrlRecorder.h"
-#include "WebBrowser.h"
+#include "app/modules/WebBrowser.h"
 
 #include <gtest/gtest.h>
 

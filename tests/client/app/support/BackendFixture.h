@@ -3,11 +3,11 @@
 // The modules' collaborators with the backend's two hosts played by the stand-in service on
 // loopback: one stand-in per test suite, emptied before each test; the built-in addresses are
 // restored afterwards.
-#include "BackendUrls.h"
 #include "ModuleFixture.h"
 #include "ProcessSupport.h"
 #include "SharedNetwork.h"
 #include "StandinAccountService.h"
+#include "api/BackendUrls.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,10 +4,10 @@
 // prints every command it gets, one per line, and a second one sends "show_window" as the program
 // does. With "--start-child" a primary starts a long-lived program, as the updater is, and prints
 // "child <pid>".
-#include "ApplicationController.h"
 #include "Crypto.h"
 #include "LoggerManager.h"
-#include "RunGuard.h"
+#include "app/ApplicationController.h"
+#include "app/RunGuard.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 // A settings store in a fresh temporary folder and the event list, as the application gives them
 // to its modules; the network manager is left out where a module sends nothing.
-#include "EventsListModel.h"
-#include "SettingsManager.h"
+#include "store/EventsListModel.h"
+#include "store/SettingsManager.h"
 
 #include <QTemporaryDir>
 #include <chrono>

@@ -3,10 +3,10 @@
 // The application's collaborators as Application builds them, in a test: a settings store in a
 // temporary folder, the event list, the network manager and the client core on a service socket
 // of the test's own, with the service's end of that link in the same process.
-#include "ClientImpl.h"
 #include "ModuleFixture.h"
 #include "ServiceSide.h"
 #include "SharedNetwork.h"
+#include "vpn/ClientImpl.h"
 
 class PipelineFixture : public ModuleFixture
 {

@@ -2,7 +2,7 @@
 
 // The network manager of a test program: one for the whole run, as the application has. Exchanges
 // still running when a test ends then finish against a living manager instead of a deleted one.
-#include "NetworkManager.h"
+#include "api/NetworkManager.h"
 
 inline NetworkManager* sharedNetwork()
 {

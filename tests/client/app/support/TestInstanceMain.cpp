@@ -2,9 +2,9 @@
 // the backend's hosts, the service socket and the log folder taken from the environment so that
 // the program talks only to the test's stand-ins and writes only into the test's folders. It
 // refuses to run without them.
-#include "BackendUrls.h"
 #include "LoggerManager.h"
-#include "ProgramEntry.h"
+#include "api/BackendUrls.h"
+#include "app/ProgramEntry.h"
 
 int main(int argc, char** argv)
 {
