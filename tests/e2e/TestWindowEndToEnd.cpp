@@ -4,21 +4,22 @@
 // ping through the tunnel, traffic on the account page and in the store, the service stopped and
 // started again mid-session, disconnect and sign-out; then what the run leaves behind. Needs root;
 // run-window-end-to-end.sh provides the display and the system tray.
-#include "api/BackendUrls.h"
-#include "vpn/ClientImpl.h"
-#include "app/modules/ConfigurationsModule.h"
 #include "Crypto.h"
 #include "LoggerManager.h"
 #include "LumatrelBuildSettings.h"
 #include "OpenVPNTestbed.h"
-#include "app/ProgramEntry.h"
 #include "ProgramRun.h"
+#include "PrivateUserFolders.h"
 #include "ServiceProcess.h"
-#include "store/SettingsManager.h"
 #include "StandinAccountService.h"
 #include "TourDriver.h"
+#include "api/BackendUrls.h"
+#include "app/ProgramEntry.h"
+#include "app/modules/ConfigurationsModule.h"
 #include "app/modules/VPNModule.h"
 #include "app/modules/VPNStatisticsModule.h"
+#include "store/SettingsManager.h"
+#include "vpn/ClientImpl.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,14 +72,7 @@ protected:
     static void SetUpTestSuite()
     {
         folders = new QTemporaryDir();
-        // Nothing of the run reaches the user's folders: every folder the program derives is ours.
-        for (char const* variable :
-            { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR" }) {
-            QString const folder = folders->filePath(QString::fromLatin1(variable).toLower());
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            qputenv(variable, folder.toLocal8Bit());
-        }
+        usePrivateUserFolders(*folders);
         QDir().mkpath(logFolder());
         LoggerManager::setFolderOverride(logFolder());
 

@@ -10,6 +10,7 @@
 //                   whether a host is registered
 // run-tray-balloon.sh runs it under Xvfb with a private session bus. Exit 0 when every check held.
 #include "LoggerManager.h"
+#include "PrivateUserFolders.h"
 #include "app/RootWindow.h"
 
 #include <QApplication>
@@ -96,14 +97,8 @@ bool hasPlainLabel(QWidget* balloon, QString const& text)
 
 int main(int argc, char** argv)
 {
-    // Nothing of this run reaches the user's folders: every folder Qt derives is temporary.
     QTemporaryDir home;
-    for (char const* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR" }) {
-        QString const folder = home.filePath(QString::fromLatin1(variable).toLower());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(variable, folder.toLocal8Bit());
-    }
+    usePrivateUserFolders(home);
     QString const logFolder = home.filePath(QStringLiteral("logs"));
     QDir().mkpath(logFolder);
     LoggerManager::fileName = QStringLiteral("lumatrel");

@@ -7,6 +7,7 @@
 //   lumatrel_window_tour --out FOLDER
 #include "Crypto.h"
 #include "LoggerManager.h"
+#include "PrivateUserFolders.h"
 #include "StandinAccountService.h"
 #include "TestService.h"
 #include "TourDriver.h"
@@ -93,14 +94,8 @@ int main(int argc, char** argv)
     }
     nextMessageHandler = qInstallMessageHandler(collectTrayWarnings);
 
-    // Nothing of this run reaches the user's folders: every folder Qt derives is temporary.
     QTemporaryDir home;
-    for (const char* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR" }) {
-        const QString folder = home.filePath(QString::fromLatin1(variable).toLower());
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(variable, folder.toLocal8Bit());
-    }
+    usePrivateUserFolders(home);
     const QString logFolder = home.filePath(QStringLiteral("logs"));
     QDir().mkpath(logFolder);
     LoggerManager::fileName = QStringLiteral("lumatrel");
