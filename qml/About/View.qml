@@ -11,7 +11,7 @@ Item {
     objectName: "aboutScreen"
     property var presenter: new Module.AboutPresenter()
     readonly property bool logoVisible: false
-    readonly property color backgroundColor: "#FFFFFF"
+    readonly property color backgroundColor: Theme.surface
 
     function activate(parent) { presenter.activate(view, parent); }
     function deactivate() { presenter.deactivate(); }
@@ -26,14 +26,14 @@ Item {
         Spacing.fit(topColumn, bottomColumn, topColumn.children, bottomColumn.children);
     }
 
-    Rectangle { anchors.fill: parent; color: "#FFFFFF" }
+    Rectangle { anchors.fill: parent; color: Theme.surface }
 
     ScreenHeader {
         title: qsTr("About")
         image: "/logs/back"
         buttonObjectName: "backButton"
-        titleColor: "#4C4C4C"
-        separatorColor: "#E3E3E3"
+        titleColor: Theme.textDark
+        separatorColor: Theme.separator
         onButtonClicked: view.presenter.backClicked()
     }
 

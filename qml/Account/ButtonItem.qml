@@ -14,8 +14,8 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
 
     background: Rectangle {
-        color: item.visualFocus ? "#F4F9FE" : "transparent"
-        Rectangle { width: parent.width; height: 1; color: "#E6E6E6" }
+        color: item.visualFocus ? Theme.focusHighlight : "transparent"
+        Rectangle { width: parent.width; height: 1; color: Theme.itemSeparator }
     }
     contentItem: Item {
         Text {
@@ -24,7 +24,7 @@ AbstractButton {
             width: item.width - 32
             anchors.verticalCenter: parent.verticalCenter
             text: item.text
-            color: item.pressed ? "#0679DD" : item.hovered ? "#8CC7FB" : "#3DA1F9"
+            color: item.pressed ? Theme.accentPressed : item.hovered ? Theme.accentHovered : Theme.accent
             font.family: Theme.regular
             font.pixelSize: 14
             font.letterSpacing: 1

@@ -10,14 +10,14 @@ Item {
     width: parent ? parent.width : 360
     height: label.height + 2 * padding
 
-    Rectangle { width: parent.width; height: 1; color: "#E6E6E6" }
+    Rectangle { width: parent.width; height: 1; color: Theme.itemSeparator }
 
     Text {
         id: label
         x: 16
         width: item.width - 32
         anchors.verticalCenter: parent.verticalCenter
-        color: item.enabled ? (area.pressed ? "#929292" : area.containsMouse ? "#C2C2C2" : "#A2A2A2") : "#A2A2A2"
+        color: item.enabled ? (area.pressed ? Theme.textMutedPressed : area.containsMouse ? Theme.textMutedHovered : Theme.textMuted) : Theme.textMuted
         font.family: Theme.regular
         font.pixelSize: 14
         wrapMode: Text.Wrap

@@ -13,14 +13,14 @@ Item {
     width: parent ? parent.width : 360
     height: Math.max(label.height, 24) + 2 * padding
 
-    Rectangle { width: parent.width; height: 1; color: "#E6E6E6" }
+    Rectangle { width: parent.width; height: 1; color: Theme.itemSeparator }
 
     Text {
         id: label
         x: 16
         width: item.width - 32 - 48 - 8
         anchors.verticalCenter: parent.verticalCenter
-        color: "#3DA1F9"
+        color: Theme.accent
         font.family: Theme.regular
         font.pixelSize: 14
         font.letterSpacing: 1
@@ -41,15 +41,15 @@ Item {
         onClicked: item.clicked()
         background: Rectangle {
             radius: 12
-            color: item.checked ? (toggle.pressed ? "#0679DD" : toggle.hovered ? "#8CC7FB" : "#3DA1F9")
-                                : (toggle.pressed ? "#CCCCCC" : toggle.hovered ? "#E4E4E4" : "#D8D8D8")
+            color: item.checked ? (toggle.pressed ? Theme.accentPressed : toggle.hovered ? Theme.accentHovered : Theme.accent)
+                                : (toggle.pressed ? Theme.switchOffPressed : toggle.hovered ? Theme.switchOffHovered : Theme.switchOff)
             Rectangle {
                 width: 20
                 height: 20
                 radius: 10
                 y: 2
                 x: item.checked ? 26 : 1
-                color: "#FFFFFF"
+                color: Theme.switchKnob
             }
         }
     }

@@ -16,7 +16,7 @@ Column {
         id: titleText
         x: 16
         width: item.width - 32
-        color: "#A2A2A2"
+        color: Theme.textMuted
         font.family: Theme.regular
         font.pixelSize: 16
         lineHeight: 19
@@ -27,7 +27,7 @@ Column {
         id: valueText
         x: 16
         width: item.width - 32
-        color: "#4C4C4C"
+        color: Theme.textDark
         font.family: Theme.bold
         font.bold: true
         font.pixelSize: 16

@@ -9,7 +9,7 @@ Item {
     objectName: "accountScreen"
     property var presenter: new Module.AccountPresenter()
     readonly property bool logoVisible: false
-    readonly property color backgroundColor: "#FFFFFF"
+    readonly property color backgroundColor: Theme.surface
 
     function activate(parent) { presenter.activate(view, parent); }
     function deactivate() { presenter.deactivate(); }
@@ -40,7 +40,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#FFFFFF"
+        color: Theme.surface
     }
 
     Column {

@@ -32,7 +32,7 @@ Item {
         objectName: "alertBackground"
         anchors.fill: parent
         onClicked: overlay.backgroundClicked()
-        Rectangle { anchors.fill: parent; color: "#80001F48" }
+        Rectangle { anchors.fill: parent; color: Theme.dimmedBackdrop }
     }
 
     Rectangle {
@@ -42,7 +42,7 @@ Item {
         height: column.height + 16
         anchors.centerIn: parent
         radius: 2
-        color: "#FFFFFF"
+        color: Theme.surface
 
         MouseArea { anchors.fill: parent }
 
@@ -57,7 +57,7 @@ Item {
                 objectName: "alertTitle"
                 x: 20
                 width: parent.width - 40
-                color: "#EF383E"
+                color: Theme.alertTitle
                 font.family: Theme.bold
                 font.bold: true
                 font.pixelSize: 20
@@ -73,7 +73,7 @@ Item {
                 objectName: "alertMessage"
                 x: 20
                 width: parent.width - 40
-                color: "#4C4C4C"
+                color: Theme.textDark
                 font.family: Theme.regular
                 font.pixelSize: 15
                 lineHeight: 18

@@ -39,13 +39,13 @@ Item {
         anchors.fill: background
         anchors.topMargin: -2
         glowRadius: 2
-        color: "#33000000"
+        color: Theme.panelShadow
     }
 
     Rectangle {
         id: background
         anchors.fill: parent
-        color: "#F9FBFD"
+        color: Theme.errorBanner
         MouseArea {
             anchors.fill: parent
             onClicked: banner.hide()
@@ -60,7 +60,7 @@ Item {
         anchors.leftMargin: 16
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        color: "#D0021B"
+        color: Theme.errorText
         font.family: Theme.regular
         font.pixelSize: 16
         lineHeight: 19

@@ -40,7 +40,7 @@ RootWindow {
     width: 360
     height: 640
     visible: false
-    color: "#3DA1F9"
+    color: Theme.brandBlue
 
     Behavior on color { ColorAnimation { duration: root.animationDuration } }
 

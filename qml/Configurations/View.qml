@@ -10,7 +10,7 @@ Item {
     objectName: "configurationsScreen"
     property var presenter: new Module.ConfigurationsPresenter()
     readonly property bool logoVisible: true
-    readonly property color backgroundColor: "#2469C3"
+    readonly property color backgroundColor: Theme.brandDeepBlue
     property string selectedUid: ""
 
     function activate(parent) { presenter.activate(view, parent); }
@@ -81,7 +81,7 @@ Item {
 
             background: Rectangle {
                 radius: 6
-                color: row.pressed ? "#991D56A0" : row.hovered ? "#993DA1F9" : row.selected ? "#3DA1F9" : "transparent"
+                color: row.pressed ? Theme.rowPressed : row.hovered ? Theme.rowHovered : row.selected ? Theme.rowSelected : "transparent"
             }
 
             contentItem: Item {
@@ -118,7 +118,7 @@ Item {
                         Text {
                             width: parent.width
                             text: row.item.name
-                            color: "#FFFFFF"
+                            color: Theme.onBlue
                             font.family: Theme.regular
                             font.pixelSize: 17
                             lineHeight: 19

@@ -12,7 +12,7 @@ Item {
     objectName: "homeScreen"
     property var presenter: new Module.HomePresenter()
     readonly property bool logoVisible: true
-    readonly property color backgroundColor: "#3DA1F9"
+    readonly property color backgroundColor: Theme.brandBlue
     property var configuration: null
     property int status: Module.StatusIdle
     property string statusMessage: qsTr("Not running")
@@ -67,7 +67,7 @@ Item {
         anchors.bottom: card.top
         anchors.bottomMargin: 24
         text: qsTr("Connect to…")
-        color: "#FFFFFF"
+        color: Theme.onBlue
         font.family: Theme.regular
         font.pixelSize: 22
         lineHeight: 25
@@ -89,7 +89,7 @@ Item {
 
         background: Rectangle {
             radius: 38
-            color: card.pressed ? "#1D56A0" : card.hovered ? "#357CD9" : "#2469C3"
+            color: card.pressed ? Theme.cardPressed : card.hovered ? Theme.cardHovered : Theme.card
         }
 
         contentItem: Item {
@@ -127,7 +127,7 @@ Item {
                         objectName: "cardName"
                         width: parent.width
                         text: view.configuration ? view.configuration.name : qsTr("Undefined")
-                        color: "#FFFFFF"
+                        color: Theme.onBlue
                         font.family: Theme.regular
                         font.pixelSize: 20
                         lineHeight: 24
@@ -184,7 +184,7 @@ Item {
             text: view.statusMessage
             wrapMode: Text.Wrap
             maximumLineCount: 2
-            color: view.status === Module.StatusConnected ? "#8BFFE5" : "#99FFFFFF"
+            color: view.status === Module.StatusConnected ? Theme.connectedText : Theme.statusText
             font.family: Theme.regular
             font.pixelSize: 18
             lineHeight: 21
@@ -223,7 +223,7 @@ Item {
         anchors.top: connectButton.bottom
         anchors.topMargin: 12
         visible: false
-        color: "#99FFFFFF"
+        color: Theme.statusText
         font.family: Theme.regular
         font.pixelSize: 18
         textFormat: Text.PlainText
@@ -236,7 +236,7 @@ Item {
         anchors.top: timeLine.bottom
         anchors.topMargin: 4
         visible: false
-        color: "#99FFFFFF"
+        color: Theme.statusText
         font.family: Theme.regular
         font.pixelSize: 18
         textFormat: Text.PlainText
@@ -250,13 +250,13 @@ Item {
         anchors.bottom: platformBar.visible ? platformBar.top : parent.bottom
         visible: false
         onClicked: view.presenter.bannerClicked()
-        background: Rectangle { color: "#000000" }
+        background: Rectangle { color: Theme.bannerBackground }
         contentItem: Image {
             id: bannerImage
             fillMode: Image.PreserveAspectFit
         }
         layer.enabled: visible
-        layer.effect: DropShadow { verticalOffset: -2; radius: 4; samples: 9; color: "#33000000" }
+        layer.effect: DropShadow { verticalOffset: -2; radius: 4; samples: 9; color: Theme.panelShadow }
     }
 
     Rectangle {
@@ -265,7 +265,7 @@ Item {
         width: parent.width
         height: 40
         anchors.bottom: parent.bottom
-        color: "#FFFFFF"
+        color: Theme.surface
         visible: false
         ListView {
             anchors.centerIn: parent
@@ -282,7 +282,7 @@ Item {
                 onClicked: view.presenter.platformLinkClicked(click_url)
                 background: Rectangle {
                     radius: 2
-                    color: parent.pressed ? "#cccccc" : parent.hovered ? "#eeeeee" : "transparent"
+                    color: parent.pressed ? Theme.linkHighlightPressed : parent.hovered ? Theme.linkHighlightHovered : "transparent"
                 }
                 contentItem: Image {
                     anchors.fill: parent

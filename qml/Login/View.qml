@@ -9,7 +9,7 @@ Item {
     objectName: "loginScreen"
     property var presenter: new Module.LoginPresenter()
     readonly property bool logoVisible: true
-    readonly property color backgroundColor: "#2469C3"
+    readonly property color backgroundColor: Theme.brandDeepBlue
     readonly property string usernameText: usernameField.text
     readonly property string emailText: emailField.text
     readonly property string loginText: loginField.text

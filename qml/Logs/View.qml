@@ -10,7 +10,7 @@ Item {
     objectName: "logsScreen"
     property var presenter: new Module.LogsPresenter()
     readonly property bool logoVisible: false
-    readonly property color backgroundColor: "#FFFFFF"
+    readonly property color backgroundColor: Theme.surface
 
     function activate(parent) { presenter.activate(view, parent); }
     function deactivate() { presenter.deactivate(); }
@@ -22,14 +22,14 @@ Item {
         }
     }
 
-    Rectangle { anchors.fill: parent; color: "#FFFFFF" }
+    Rectangle { anchors.fill: parent; color: Theme.surface }
 
     ScreenHeader {
         title: qsTr("Connection log")
         image: "/logs/back"
         buttonObjectName: "backButton"
-        titleColor: "#4C4C4C"
-        separatorColor: "#E3E3E3"
+        titleColor: Theme.textDark
+        separatorColor: Theme.separator
         onButtonClicked: view.presenter.backClicked()
     }
 
@@ -49,7 +49,7 @@ Item {
 
         delegate: Item {
             id: row
-            readonly property color accent: model.is_error ? "#EF383E" : model.is_important ? "#27C9A5" : "transparent"
+            readonly property color accent: model.is_error ? Theme.errorEvent : model.is_important ? Theme.importantEvent : "transparent"
             width: list.width
             height: Math.max(timeText.height, titleText.height)
             Row {
@@ -61,7 +61,7 @@ Item {
                     id: timeText
                     objectName: "eventTime"
                     text: model.time
-                    color: model.is_error ? "#EF383E" : model.is_important ? "#27C9A5" : "#A2A2A2"
+                    color: model.is_error ? Theme.errorEvent : model.is_important ? Theme.importantEvent : Theme.textMuted
                     font.family: Theme.regular
                     font.pixelSize: 15
                     lineHeight: 18
@@ -73,7 +73,7 @@ Item {
                     objectName: "eventTitle"
                     width: parent.width - timeText.width - parent.spacing
                     text: model.title
-                    color: model.is_error ? "#EF383E" : model.is_important ? "#27C9A5" : "#6A6A6A"
+                    color: model.is_error ? Theme.errorEvent : model.is_important ? Theme.importantEvent : Theme.eventText
                     font.family: Theme.regular
                     font.pixelSize: 15
                     lineHeight: 18

@@ -9,7 +9,7 @@ Item {
     objectName: "recoverScreen"
     property var presenter: new Module.RecoverPresenter()
     readonly property bool logoVisible: true
-    readonly property color backgroundColor: "#2469C3"
+    readonly property color backgroundColor: Theme.brandDeepBlue
     readonly property string emailText: emailField.text
 
     function activate(parent) { presenter.activate(view, parent); }

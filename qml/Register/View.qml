@@ -9,7 +9,7 @@ Item {
     objectName: "registerScreen"
     property var presenter: new Module.RegisterPresenter()
     readonly property bool logoVisible: true
-    readonly property color backgroundColor: "#2469C3"
+    readonly property color backgroundColor: Theme.brandDeepBlue
     readonly property string usernameText: usernameField.text
     readonly property string emailText: emailField.text
     readonly property string passwordText: passwordField.text
@@ -106,8 +106,8 @@ Item {
                 objectName: "registrationLinks"
                 x: 30
                 width: parent.width - 60
-                color: "#FFFFFF"
-                linkColor: "#91C0E9"
+                color: Theme.onBlue
+                linkColor: Theme.linkOnBlue
                 font.family: Theme.regular
                 font.pixelSize: 15
                 lineHeight: 18

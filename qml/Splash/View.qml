@@ -1,4 +1,5 @@
 import QtQuick 2.11
+import "../Base"
 import "Presenter.mjs" as Module
 
 // The first screen of every run.
@@ -7,7 +8,7 @@ Item {
     objectName: "splashScreen"
     property var presenter: new Module.SplashPresenter()
     readonly property bool logoVisible: true
-    readonly property color backgroundColor: "#3DA1F9"
+    readonly property color backgroundColor: Theme.brandBlue
 
     function activate(parent) { presenter.activate(view, parent); }
     function deactivate() { presenter.deactivate(); }

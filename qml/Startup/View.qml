@@ -9,7 +9,7 @@ Item {
     objectName: "startupScreen"
     property var presenter: new Module.StartupPresenter()
     readonly property bool logoVisible: false
-    readonly property color backgroundColor: "#3DA1F9"
+    readonly property color backgroundColor: Theme.brandBlue
 
     function activate(parent) { presenter.activate(view, parent); }
     function deactivate() { presenter.deactivate(); }
@@ -54,7 +54,7 @@ Item {
                 objectName: "startupTitle"
                 width: parent.width
                 text: qsTr("Protect your privacy with a VPN tunnel")
-                color: "#FFFFFF"
+                color: Theme.onBlue
                 font.family: Theme.bold
                 font.bold: true
                 font.pixelSize: 32
@@ -67,7 +67,7 @@ Item {
                 id: subtitle
                 width: parent.width
                 text: qsTr("VPN Service encrypts your connection and provides you with an anonymous IP to protect your privacy.")
-                color: "#FFFFFF"
+                color: Theme.onBlue
                 font.family: Theme.regular
                 font.pixelSize: 16
                 lineHeight: 18

@@ -34,13 +34,13 @@ Item {
         anchors.topMargin: 1
         anchors.bottomMargin: -1
         glowRadius: 1
-        color: "#33000000"
+        color: Theme.panelShadow
     }
 
     Rectangle {
         id: background
         anchors.fill: parent
-        color: "#FFF9FBFD"
+        color: Theme.titleBar
     }
 
     MouseArea {

@@ -27,7 +27,7 @@ Item {
         objectName: "ratingBackground"
         anchors.fill: parent
         onClicked: view.presenter.onCloseClicked()
-        Rectangle { anchors.fill: parent; color: "#80001F48" }
+        Rectangle { anchors.fill: parent; color: Theme.dimmedBackdrop }
     }
 
     Rectangle {
@@ -36,7 +36,7 @@ Item {
         height: panelColumn.height
         anchors.centerIn: parent
         radius: 2
-        color: "#FFFFFF"
+        color: Theme.surface
 
         MouseArea { anchors.fill: parent }
 
@@ -50,7 +50,7 @@ Item {
                 x: 24
                 width: parent.width - 48
                 text: qsTr("Rate the connection")
-                color: "#EF383E"
+                color: Theme.alertTitle
                 font.family: Theme.bold
                 font.bold: true
                 font.pixelSize: 20
@@ -64,7 +64,7 @@ Item {
                 x: 24
                 width: parent.width - 48
                 text: qsTr("How was the connection quality?")
-                color: "#4C4C4C"
+                color: Theme.textDark
                 font.family: Theme.regular
                 font.pixelSize: 16
                 wrapMode: Text.Wrap
@@ -94,7 +94,7 @@ Item {
                 height: 120
                 background: Rectangle {
                     border.width: 1
-                    border.color: messageArea.activeFocus ? "#8CC7FB" : "#CCCCCC"
+                    border.color: messageArea.activeFocus ? Theme.fieldBorderFocused : Theme.fieldBorder
                     radius: 2
                 }
                 TextArea {
@@ -103,9 +103,9 @@ Item {
                     wrapMode: TextEdit.Wrap
                     font.family: Theme.regular
                     font.pixelSize: 16
-                    color: activeFocus ? "#4C4C4C" : "#626262"
-                    selectionColor: "#4C4C4C"
-                    selectedTextColor: "#FFFFFF"
+                    color: activeFocus ? Theme.textDark : Theme.textDarkIdle
+                    selectionColor: Theme.textDark
+                    selectedTextColor: Theme.surface
                     selectByMouse: true
                     background: Item {}
                     horizontalAlignment: TextEdit.AlignLeft
@@ -115,7 +115,7 @@ Item {
                         anchors.margins: parent.padding
                         visible: messageArea.text === "" && !messageArea.activeFocus
                         text: qsTr("Tell us more")
-                        color: "#CCCCCC"
+                        color: Theme.fieldPlaceholder
                         font: messageArea.font
                         horizontalAlignment: messageArea.horizontalAlignment
                     }

@@ -33,9 +33,9 @@ Item {
             height: parent.height
             background: Item {}
             padding: 0
-            color: activeFocus ? "#FFFFFF" : "#B3FFFFFF"
-            selectionColor: "#FFFFFF"
-            selectedTextColor: "#2469C3"
+            color: activeFocus ? Theme.onBlue : Theme.onBlueIdle
+            selectionColor: Theme.onBlue
+            selectedTextColor: Theme.brandDeepBlue
             selectByMouse: true
             font.family: Theme.regular
             font.pixelSize: 16
@@ -48,7 +48,7 @@ Item {
                 id: placeholderText
                 anchors.fill: parent
                 visible: field.text === "" && !field.activeFocus
-                color: "#B3FFFFFF"
+                color: Theme.onBlueIdle
                 font: field.font
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: field.horizontalAlignment
@@ -63,6 +63,6 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 1
-        color: field.activeFocus ? "#FFFFFF" : "#4DFFFFFF"
+        color: field.activeFocus ? Theme.onBlue : Theme.onBlueSeparator
     }
 }

@@ -8,8 +8,8 @@ Item {
     property alias title: titleText.text
     property alias image: button.image
     property alias buttonObjectName: button.objectName
-    property color titleColor: "#FFFFFF"
-    property color separatorColor: "#4DFFFFFF"
+    property color titleColor: Theme.onBlue
+    property color separatorColor: Theme.onBlueSeparator
     property int titlePixelSize: 20
     signal buttonClicked()
     width: parent ? parent.width : 360

@@ -33,7 +33,7 @@ AbstractButton {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
-                color: "#8A000000"
+                color: Theme.providerButtonText
                 font.family: Theme.regular
                 font.pixelSize: 16
                 textFormat: Text.PlainText

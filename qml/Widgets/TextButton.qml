@@ -14,7 +14,7 @@ AbstractButton {
     contentItem: Text {
         id: label
         text: button.text
-        color: button.pressed ? "#0679DD" : button.hovered ? "#8CC7FB" : "#3DA1F9"
+        color: button.pressed ? Theme.accentPressed : button.hovered ? Theme.accentHovered : Theme.accent
         font.family: Theme.bold
         font.pixelSize: button.pixelSize
         font.letterSpacing: 0.5

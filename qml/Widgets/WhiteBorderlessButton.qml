@@ -15,7 +15,7 @@ Button {
 
     contentItem: Text {
         text: button.text
-        color: "#2469C3"
+        color: Theme.whiteButtonText
         font.family: Theme.regular
         font.pixelSize: 18
         lineHeight: 21

@@ -15,7 +15,7 @@ Button {
 
     contentItem: Text {
         text: button.text
-        color: "#FFFFFF"
+        color: Theme.onBlue
         font.family: Theme.regular
         font.pixelSize: 18
         lineHeight: 21
@@ -25,9 +25,9 @@ Button {
         textFormat: Text.PlainText
     }
     background: Rectangle {
-        color: button.hovered && !button.pressed ? "#1AFFFFFF" : "transparent"
+        color: button.hovered && !button.pressed ? Theme.frameButtonHovered : "transparent"
         radius: 22
         border.width: 2
-        border.color: button.pressed ? "#DDDDDD" : (button.visualFocus ? "#FFFFFF" : "#7FFFFFFF")
+        border.color: button.pressed ? Theme.frameButtonBorderPressed : (button.visualFocus ? Theme.onBlue : Theme.frameButtonBorder)
     }
 }
