@@ -73,8 +73,6 @@ protected:
     {
         folders = new QTemporaryDir();
         usePrivateUserFolders(*folders);
-        QDir().mkpath(logFolder());
-        LoggerManager::setFolderOverride(logFolder());
 
         testbed = new OpenVPNTestbed(QStringLiteral("win%1").arg(::getpid()));
         if (!testbed->isUp()) {

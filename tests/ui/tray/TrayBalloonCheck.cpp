@@ -99,10 +99,7 @@ int main(int argc, char** argv)
 {
     QTemporaryDir home;
     usePrivateUserFolders(home);
-    QString const logFolder = home.filePath(QStringLiteral("logs"));
-    QDir().mkpath(logFolder);
     LoggerManager::fileName = QStringLiteral("lumatrel");
-    LoggerManager::setFolderOverride(logFolder);
 
     QCoreApplication::setApplicationName(QStringLiteral("Lumatrel"));
     QApplication application(argc, argv);

@@ -95,11 +95,8 @@ int main(int argc, char** argv)
     nextMessageHandler = qInstallMessageHandler(collectTrayWarnings);
 
     QTemporaryDir home;
-    usePrivateUserFolders(home);
-    const QString logFolder = home.filePath(QStringLiteral("logs"));
-    QDir().mkpath(logFolder);
+    const QString logFolder = usePrivateUserFolders(home);
     LoggerManager::fileName = QStringLiteral("lumatrel");
-    LoggerManager::setFolderOverride(logFolder);
 
     QCoreApplication::setApplicationName(QStringLiteral("Lumatrel"));
     QApplication application(argc, argv);
