@@ -52,6 +52,19 @@ protected:
 
     QUrl api(QString const& path) const { return QUrl(standin.apiBase + path); }
 
+    // One exchange named `name` against `reply` (then a good one, which must not be asked for): it
+    // fails as a reply that cannot be parsed, after a single attempt.
+    void expectUnparsableAfterOneAttempt(char const* name, QJsonObject const& reply)
+    {
+        QString const path = QStringLiteral("/") + name;
+        ASSERT_TRUE(standin.script("api", path, { reply, Standin::json(200, QJsonObject()) }));
+        Exchange exchange(manager, name, api(path));
+        ASSERT_TRUE(exchange.wait()) << name;
+        ASSERT_EQ(exchange.failed.count(), 1) << name;
+        EXPECT_EQ(exchange.failed[0][0].toString(), "Cannot parse server response");
+        EXPECT_EQ(standin.requests(path).size(), 1) << name;
+    }
+
     NetworkManager manager;
 };
 
@@ -164,13 +177,7 @@ TEST_F(NetworkRequestTest, OnlyAJsonObjectIsAnAnswer)
         { "NoContent", QJsonObject { { "status", 204 } } },
     };
     for (auto const& row : cases) {
-        QString const path = QStringLiteral("/") + row.name;
-        ASSERT_TRUE(standin.script("api", path, { row.reply, Standin::json(200, QJsonObject()) }));
-        Exchange exchange(manager, row.name, api(path));
-        ASSERT_TRUE(exchange.wait()) << row.name;
-        ASSERT_EQ(exchange.failed.count(), 1) << row.name;
-        EXPECT_EQ(exchange.failed[0][0].toString(), "Cannot parse server response");
-        EXPECT_EQ(standin.requests(path).size(), 1) << row.name;
+        expectUnparsableAfterOneAttempt(row.name, row.reply);
         EXPECT_EQ(
             requestLog("NETWORK", row.name), QStringList { QStringLiteral("Request '%1' started").arg(row.name) });
     }
@@ -200,13 +207,7 @@ TEST_F(NetworkRequestTest, AReplyPastTheBoundIsRefusedWithoutRetry)
             503 },
     };
     for (auto const& row : cases) {
-        QString const path = QStringLiteral("/") + row.name;
-        ASSERT_TRUE(standin.script("api", path, { row.reply, Standin::json(200, QJsonObject()) }));
-        Exchange exchange(manager, row.name, api(path));
-        ASSERT_TRUE(exchange.wait()) << row.name;
-        ASSERT_EQ(exchange.failed.count(), 1) << row.name;
-        EXPECT_EQ(exchange.failed[0][0].toString(), "Cannot parse server response");
-        EXPECT_EQ(standin.requests(path).size(), 1) << row.name;
+        expectUnparsableAfterOneAttempt(row.name, row.reply);
         EXPECT_EQ(requestLog("NETWORK", row.name),
             (QStringList { QStringLiteral("Request '%1' started").arg(row.name),
                 QStringLiteral("Request '%1' failed: Reply larger than %2 bytes (HTTP status: %3)")
