@@ -1,6 +1,7 @@
 #include "LoggerManager.h"
 
 #include "LumatrelBuildSettings.h"
+#include "OwnerOnlyFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,7 +140,7 @@ QString LoggerManager::logFileName()
         if (!dir.exists()) {
             ::mkdir(QFile::encodeName(folder).constData(), 0700);
         } else if (ownFolder && tightensOwnFolder) {
-            makePrivate(folder);
+            OwnerOnlyFolder::tighten(folder);
         }
         ownFolder = false;
         m_cachedPath = dir.filePath(name);
@@ -182,22 +183,6 @@ bool LoggerManager::openForAppend(QFile& file, const QString& path)
         return false;
     }
     return true;
-}
-
-void LoggerManager::makePrivate(const QString& folder)
-{
-    // Through a descriptor of the folder itself: a link put in its place is not followed, and a
-    // folder of another user is left alone.
-    const int descriptor
-        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
-        return;
-    }
-    struct stat status = {};
-    if (::fstat(descriptor, &status) == 0 && status.st_uid == ::geteuid() && (status.st_mode & 077) != 0) {
-        ::fchmod(descriptor, status.st_mode & 07700);
-    }
-    ::close(descriptor);
 }
 
 void LoggerManager::deleteOldLogs(const QString& folder)

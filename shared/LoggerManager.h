@@ -68,7 +68,6 @@ private:
     void logMessageToFile(const QString& category, const QString& message);
     void deleteOldLogs(const QString& folder);
     static bool openForAppend(QFile& file, const QString& path);
-    static void makePrivate(const QString& folder);
 
     static QDateTime currentUtc();
     static QString formatLine(const QString& category, const QString& message);

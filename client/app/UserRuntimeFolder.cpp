@@ -1,6 +1,7 @@
 #include "UserRuntimeFolder.h"
 
 #include "LumatrelBuildSettings.h"
+#include "OwnerOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,22 +28,6 @@ bool makePrivatePath(QString const& folder)
     return true;
 }
 
-// The folder must be a real folder of this user, not a link; one found wider is brought back to
-// 0700, since only this program puts anything into it.
-bool isPrivateFolder(QString const& folder)
-{
-    int const descriptor
-        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
-        return false;
-    }
-    struct stat status = {};
-    bool const isOwn = ::fstat(descriptor, &status) == 0 && status.st_uid == ::geteuid();
-    bool const isPrivate = isOwn && ((status.st_mode & 077) == 0 || ::fchmod(descriptor, 0700) == 0);
-    ::close(descriptor);
-    return isPrivate;
-}
-
 QString privateDataFolder()
 {
     QString const data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -51,7 +36,7 @@ QString privateDataFolder()
     }
     QString const folder
         = QDir(data).filePath(QStringLiteral(LUMATREL_PRODUCT_NAME "/" LUMATREL_CLIENT_PRIVATE_RUNTIME_FOLDER));
-    if (!makePrivatePath(QDir::cleanPath(QDir(folder).absolutePath())) || !isPrivateFolder(folder)) {
+    if (!makePrivatePath(QDir::cleanPath(QDir(folder).absolutePath())) || !OwnerOnlyFolder::tighten(folder)) {
         return QString();
     }
     return folder;
