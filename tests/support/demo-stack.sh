@@ -108,9 +108,9 @@ if [ ! -S "$socket" ]; then
   exit 1
 fi
 
-# The program's own folders: nothing of the demo reaches the user's settings. Its temporary folder
-# holds the keys of its single-instance guard, so another lumatrel of the same user does not
-# count as this one's first instance.
+# The program's own folders: nothing of the demo reaches the user's settings or temporary folder.
+# Its runtime folder holds the lock of its single-instance guard, so another lumatrel of the same
+# user does not count as this one's first instance.
 mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime" "$home/tmp" "$home/logs"
 chmod 700 "$home/runtime"
 export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
