@@ -72,9 +72,9 @@ void NetworkOperation::setMaximumBodySize(qint64 bytes)
     maximumBodySize = bytes;
 }
 
-bool NetworkOperation::exceededBodyLimit() const
+bool NetworkOperation::refusedBody() const
 {
-    return bodyLimitExceeded;
+    return bodyRefused;
 }
 
 void NetworkOperation::requestCompleted()
@@ -88,6 +88,10 @@ void NetworkOperation::requestCompleted()
         return;
     }
     if (!takeBody()) {
+        return;
+    }
+    if (!body->end()) {
+        refuseBody();
         return;
     }
     int const httpStatus = replyStatus();
@@ -107,6 +111,7 @@ void NetworkOperation::simulateRequest()
 {
     if (status >= 200 && status <= 299 && data.size() > maximumBodySize) {
         bodyLimitExceeded = true;
+        bodyRefused = true;
         emit operationFailed(status, tooLargeText(maximumBodySize), false);
     } else if (status >= 200 && status <= 299) {
         emit operationSucceed(status, data);
@@ -122,10 +127,11 @@ void NetworkOperation::takeHeaders()
     }
     body = std::make_unique<ReplyBody>(maximumBodySize);
     body->setContentEncoding(reply->rawHeader("Content-Encoding"));
-    // A plain body announces its length: one too long is refused before any of it is read.
+    // A body that announces its length (compressed or not: the bound holds for what is received too)
+    // is refused before any of it is read when that is too long.
     bool announced = false;
     qint64 const length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-    if (!body->isEncoded() && announced && length > maximumBodySize) {
+    if (announced && length > maximumBodySize) {
         bodyLimitExceeded = true;
         refuseBody();
     }
@@ -147,6 +153,7 @@ bool NetworkOperation::takeBody()
 
 void NetworkOperation::refuseBody()
 {
+    bodyRefused = true;
     int const httpStatus = replyStatus();
     QString const error
         = bodyLimitExceeded ? tooLargeText(maximumBodySize) : QStringLiteral("Corrupt compressed reply");

@@ -14,8 +14,9 @@ class ReplyBody;
 // One exchange with a server, real or simulated, that reports exactly one outcome: success for
 // every status the network layer accepts (200, 204, ...), failure with the HTTP status (0 when no
 // reply arrived) and whether the exchange was cancelled, which is how the time-out ends it. A body
-// longer than the bound (the build's reply bound unless set otherwise) is not read to its end: the
-// exchange is cut off as soon as the length announced or received passes it, and fails.
+// longer than the bound (the build's reply bound unless set otherwise), received or inflated, is not
+// read to its end: the exchange is cut off as soon as the length announced or received passes it,
+// and fails. So does a compressed body that is broken, runs on past its end or ends early.
 class NetworkOperation : public QObject
 {
     Q_OBJECT
@@ -30,8 +31,9 @@ public:
 
     // Set before the event loop runs again, that is right after the operation was made.
     void setMaximumBodySize(qint64 bytes);
-    // The failure reported was a body past the bound.
-    bool exceededBodyLimit() const;
+    // The failure reported was a body refused: past the bound, or compressed data that is broken,
+    // runs on or stops short.
+    bool refusedBody() const;
 
 signals:
     void operationSucceed(int httpStatus, QByteArray data);
@@ -58,4 +60,5 @@ private:
     qint64 maximumBodySize;
     std::unique_ptr<ReplyBody> body;
     bool bodyLimitExceeded = false;
+    bool bodyRefused = false;
 };

@@ -95,8 +95,8 @@ void NetworkRequest::requestSucceed(int, QByteArray data)
 
 void NetworkRequest::requestFailed(int httpStatus, QString error, bool cancelled)
 {
-    if (operation && operation->exceededBodyLimit()) {
-        refuseOversizedReply(httpStatus, error);
+    if (operation && operation->refusedBody()) {
+        refuseBody(httpStatus, error);
         return;
     }
     bool const retry = attemptCount < maximumAttempts && isRetriable(httpStatus, cancelled);
@@ -112,9 +112,9 @@ void NetworkRequest::requestFailed(int httpStatus, QString error, bool cancelled
     finish();
 }
 
-void NetworkRequest::refuseOversizedReply(int httpStatus, QString const& error)
+void NetworkRequest::refuseBody(int httpStatus, QString const& error)
 {
-    // Refused like a reply that cannot be parsed; asking again would not make it smaller.
+    // Refused like a reply that cannot be parsed; asking again would not make it smaller or whole.
     log(QStringLiteral("Request '%1' failed: %2 (HTTP status: %3)").arg(name, error, QString::number(httpStatus)));
     emit failed(tr("Cannot parse server response"));
     finish();

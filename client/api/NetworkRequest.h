@@ -41,7 +41,7 @@ public slots:
     void requestFailed(int httpStatus, QString error, bool cancelled);
 
 private:
-    void refuseOversizedReply(int httpStatus, QString const& error);
+    void refuseBody(int httpStatus, QString const& error);
     void finish();
 
     NetworkManager* manager;

@@ -1,44 +1,43 @@
 #include "ReplyBody.h"
 
+#include <utility>
 #include <zlib.h>
 
 namespace {
 
 constexpr int outputPieceSize = 16 * 1024;
-// A gzip or zlib header, recognised by zlib itself.
-constexpr int wrappedWindowBits = MAX_WBITS + 32;
+// A gzip header, or a zlib one, recognised by zlib itself.
+constexpr int gzipWindowBits = MAX_WBITS + 32;
+constexpr int zlibWindowBits = MAX_WBITS;
 // Deflate data without a header, which some servers send for "deflate".
 constexpr int rawWindowBits = -MAX_WBITS;
+
+// The two bytes that open a zlib stream: deflate as its method, and a check that makes them a multiple
+// of 31. Raw deflate data from an encoder never starts so: its first block would have to be a stored
+// one with a padding bit set.
+bool opensZlibStream(QByteArray const& head)
+{
+    auto const first = static_cast<unsigned char>(head[0]);
+    auto const second = static_cast<unsigned char>(head[1]);
+    return (first & 0x0f) == Z_DEFLATED && ((first << 8) | second) % 31 == 0;
+}
 
 } // namespace
 
 struct ReplyBody::Inflater
 {
-    Inflater() { ready = inflateInit2(&stream, wrappedWindowBits) == Z_OK; }
-    ~Inflater() { end(); }
-    Inflater(Inflater const&) = delete;
-    Inflater& operator=(Inflater const&) = delete;
-
-    void end()
+    explicit Inflater(int windowBits) { ready = inflateInit2(&stream, windowBits) == Z_OK; }
+    ~Inflater()
     {
         if (ready) {
             inflateEnd(&stream);
-            ready = false;
         }
     }
-
-    bool restartRaw()
-    {
-        end();
-        stream = z_stream();
-        triedRaw = true;
-        ready = inflateInit2(&stream, rawWindowBits) == Z_OK;
-        return ready;
-    }
+    Inflater(Inflater const&) = delete;
+    Inflater& operator=(Inflater const&) = delete;
 
     z_stream stream {};
     bool ready = false;
-    bool triedRaw = false;
     bool ended = false;
 };
 
@@ -52,17 +51,15 @@ ReplyBody::~ReplyBody() = default;
 void ReplyBody::setContentEncoding(QByteArray const& encoding)
 {
     auto const name = encoding.trimmed().toLower();
-    if (name == "gzip" || name == "x-gzip" || name == "deflate") {
-        m_inflater = std::make_unique<Inflater>();
-        m_corrupt = !m_inflater->ready;
-    } else {
-        m_inflater.reset();
+    m_inflater.reset();
+    m_encoding = Encoding::None;
+    if (name == "gzip" || name == "x-gzip") {
+        m_encoding = Encoding::Gzip;
+        startInflating(gzipWindowBits);
+    } else if (name == "deflate") {
+        // With or without the zlib header: its first two bytes tell.
+        m_encoding = Encoding::Deflate;
     }
-}
-
-bool ReplyBody::isEncoded() const
-{
-    return m_inflater != nullptr;
 }
 
 bool ReplyBody::append(QByteArray const& piece)
@@ -73,15 +70,48 @@ bool ReplyBody::append(QByteArray const& piece)
     if (piece.isEmpty()) {
         return true;
     }
-    return m_inflater ? inflate(piece) : take(piece.constData(), piece.size());
+    // Counted as received too: compressed data that yields little or nothing would otherwise be read
+    // without end.
+    m_received += piece.size();
+    if (m_received > m_maximumSize) {
+        return refuse(m_tooLarge);
+    }
+    if (m_encoding == Encoding::None) {
+        return take(piece.constData(), piece.size());
+    }
+    if (!m_inflater) {
+        m_head += piece;
+        if (m_head.size() < 2) {
+            return true;
+        }
+        startInflating(opensZlibStream(m_head) ? zlibWindowBits : rawWindowBits);
+        QByteArray const head = std::exchange(m_head, QByteArray());
+        return !m_corrupt && inflate(head);
+    }
+    return inflate(piece);
+}
+
+bool ReplyBody::end()
+{
+    if (m_tooLarge || m_corrupt) {
+        return false;
+    }
+    if (m_encoding != Encoding::None && m_received > 0 && !(m_inflater && m_inflater->ended)) {
+        return refuse(m_corrupt);
+    }
+    return true;
+}
+
+void ReplyBody::startInflating(int windowBits)
+{
+    m_inflater = std::make_unique<Inflater>(windowBits);
+    m_corrupt = !m_inflater->ready;
 }
 
 bool ReplyBody::take(char const* bytes, qint64 size)
 {
     if (m_data.size() + size > m_maximumSize) {
-        m_tooLarge = true;
-        m_data.clear();
-        return false;
+        return refuse(m_tooLarge);
     }
     m_data.append(bytes, static_cast<int>(size));
     return true;
@@ -89,11 +119,12 @@ bool ReplyBody::take(char const* bytes, qint64 size)
 
 bool ReplyBody::inflate(QByteArray const& piece)
 {
-    auto& stream = m_inflater->stream;
-    // Data after the end of the compressed stream is ignored, as Qt ignores it.
+    // Qt would skip what follows the stream unread, however long it goes on, and a second gzip member
+    // is not what any server of ours sends.
     if (m_inflater->ended) {
-        return true;
+        return refuse(m_corrupt);
     }
+    auto& stream = m_inflater->stream;
     char output[outputPieceSize];
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
     stream.avail_in = static_cast<uInt>(piece.size());
@@ -101,27 +132,23 @@ bool ReplyBody::inflate(QByteArray const& piece)
         stream.next_out = reinterpret_cast<Bytef*>(output);
         stream.avail_out = sizeof(output);
         int const result = ::inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_DATA_ERROR && !m_inflater->triedRaw && stream.total_out == 0) {
-            // Some servers send "deflate" without its zlib header: Qt tries again from this piece
-            // as raw deflate data, and so does this.
-            if (!m_inflater->restartRaw()) {
-                m_corrupt = true;
-                return false;
-            }
-            return inflate(piece);
-        }
         if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR) {
-            m_corrupt = true;
-            m_data.clear();
-            return false;
+            return refuse(m_corrupt);
         }
         if (!take(output, static_cast<qint64>(sizeof(output) - stream.avail_out))) {
             return false;
         }
         if (result == Z_STREAM_END) {
             m_inflater->ended = true;
-            return true;
+            return stream.avail_in == 0 || refuse(m_corrupt);
         }
     } while (stream.avail_out == 0);
     return true;
+}
+
+bool ReplyBody::refuse(bool& reason)
+{
+    reason = true;
+    m_data.clear();
+    return false;
 }

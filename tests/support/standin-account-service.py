@@ -33,7 +33,8 @@ Control channel (plain HTTP, JSON bodies):
                    (at most 120 s) for POST /release before answering, "headers": {...},
                    "reason": the status line's reason phrase,
                    "pad": N to append N spaces to the body (JSON stays valid; sent in pieces, so
-                   a 100 MB reply costs no memory here), "chunked": true to send the body in
+                   a 100 MB reply costs no memory here), "pad_base64": bytes that pad in place of
+                   the spaces, repeated (cut to N bytes in all), "chunked": true to send the body in
                    chunks without a Content-Length, "gzip": true to send it compressed
                    (Content-Encoding: gzip), and "stall": N to wait, once N bytes of the body are
                    out (compressed bytes with "gzip"), up to 10 s for the client to hang up before
@@ -371,12 +372,16 @@ def handler_for(state, host):
             chunked = bool(reply.get("chunked"))
             gzip = bool(reply.get("gzip"))
 
+            filler = base64.b64decode(reply["pad_base64"]) if reply.get("pad_base64") else b" "
+            # Whole repetitions in every piece, so that repeated data (compressed blocks) stays aligned.
+            pad_piece = filler * max(1, PAD_PIECE // len(filler))
+
             def plain_pieces():
                 yield body
                 left = pad
                 while left > 0:
-                    yield b" " * min(PAD_PIECE, left)
-                    left -= PAD_PIECE
+                    yield pad_piece[:min(len(pad_piece), left)]
+                    left -= len(pad_piece)
 
             def gzip_pieces():
                 compressor = zlib.compressobj(wbits=31)

@@ -1,4 +1,5 @@
 #include "ApiTestSupport.h"
+#include "CompressedBodies.h"
 #include "LumatrelBuildSettings.h"
 #include "StandinAccountService.h"
 #include "api/NetworkManager.h"
@@ -11,9 +12,32 @@
 #include <memory>
 
 using ApiTestSupport::waitFor;
+using namespace CompressedBodies;
 using Fields = StandinAccountService::Fields;
 
 namespace {
+
+// A reply of these raw bytes, sent as the given content encoding.
+QJsonObject encodedReply(QByteArray const& bytes, QString const& encoding, QJsonObject const& more = {})
+{
+    QJsonObject reply { { "status", 200 }, { "base64", QString::fromLatin1(bytes.toBase64()) },
+        { "headers", QJsonObject { { "Content-Encoding", encoding } } } };
+    for (auto it = more.begin(); it != more.end(); ++it) {
+        reply.insert(it.key(), it.value());
+    }
+    return reply;
+}
+
+// A gzip header, then empty stored blocks up to `size` bytes: compressed data that never yields a byte.
+QJsonObject emptyBlocksReply(int size, QJsonObject const& more)
+{
+    QJsonObject sizes { { "pad", size },
+        { "pad_base64", QString::fromLatin1(CompressedBodies::emptyStoredBlock().toBase64()) } };
+    for (auto it = more.begin(); it != more.end(); ++it) {
+        sizes.insert(it.key(), it.value());
+    }
+    return encodedReply(CompressedBodies::gzipHeader(), QStringLiteral("gzip"), sizes);
+}
 
 QMap<QString, QString> const awkwardForm { { QStringLiteral("name"), QStringLiteral("a+b c&d=e%f#g") },
     { QStringLiteral("ключ"), QStringLiteral("значение") }, { QStringLiteral("Zed"), QStringLiteral("1") },
@@ -220,6 +244,11 @@ TEST_F(NetworkManagerTest, ABodyPastTheBoundIsCutOffAndFails)
         // About 100 kB on the wire, 100 MiB inflated.
         { "compressed", QJsonObject { { "status", 200 }, { "json", QJsonObject() }, { "pad", huge }, { "gzip", true } },
             false, 200, 0 },
+        // Compressed bytes count as received, although they inflate to nothing: announced too long,
+        // or arriving without end.
+        { "compressed-announced", emptyBlocksReply(huge, { { "stall", 1 << 20 } }), false, 200, 1 << 20 },
+        { "compressed-without-end", emptyBlocksReply(huge, { { "chunked", true }, { "stall", pastTheBound } }), false,
+            200, pastTheBound },
         { "at-the-bound", QJsonObject { { "status", 200 }, { "json", QJsonObject() }, { "pad", bound - 2 } }, true, 200,
             0 },
         { "compressed-at-the-bound",
@@ -236,7 +265,7 @@ TEST_F(NetworkManagerTest, ABodyPastTheBoundIsCutOffAndFails)
             ASSERT_EQ(outcome.succeeded.count(), 1) << row.name;
             EXPECT_EQ(outcome.failed.count(), 0) << row.name;
             EXPECT_EQ(outcome.succeeded[0][1].toByteArray().size(), bound) << row.name;
-            EXPECT_FALSE(outcome.operation->exceededBodyLimit()) << row.name;
+            EXPECT_FALSE(outcome.operation->refusedBody()) << row.name;
             continue;
         }
         ASSERT_EQ(outcome.failed.count(), 1) << row.name;
@@ -244,7 +273,48 @@ TEST_F(NetworkManagerTest, ABodyPastTheBoundIsCutOffAndFails)
         EXPECT_EQ(outcome.failed[0][0].toInt(), row.status) << row.name;
         EXPECT_EQ(outcome.failed[0][1].toString(), QStringLiteral("Reply larger than %1 bytes").arg(bound)) << row.name;
         EXPECT_FALSE(outcome.failed[0][2].toBool()) << row.name;
-        EXPECT_TRUE(outcome.operation->exceededBodyLimit()) << row.name;
+        EXPECT_TRUE(outcome.operation->refusedBody()) << row.name;
+        if (row.mostSent > 0) {
+            ASSERT_TRUE(waitFor([&] { return standin.requests(path).value(0).contains("sent"); })) << row.name;
+            EXPECT_LE(standin.requests(path).value(0).value("sent").toInt(), row.mostSent) << row.name;
+        }
+    }
+}
+
+// A compressed body is one whole stream: bytes after its end (however many follow), or a reply that
+// ends before the stream does, fail the exchange once, not cancelled, as a corrupt reply; nothing
+// after the end is read on.
+TEST_F(NetworkManagerTest, ACompressedBodyIsOneWholeStream)
+{
+    QByteArray const json = "{\"platforms\": [], \"a\": \"" + QByteArray(300, 'x') + "\"}";
+    int const stall = 64 << 10;
+    struct Case
+    {
+        char const* name;
+        QJsonObject reply;
+        int mostSent; // 0: not looked at
+    };
+    QList<Case> const cases {
+        { "runs-on",
+            encodedReply(gzip(json), "gzip", { { "pad", 100 << 20 }, { "chunked", true }, { "stall", stall } }),
+            stall },
+        { "second-member", encodedReply(gzip(json) + gzip(json), "gzip"), 0 },
+        { "gzip-without-trailer", encodedReply(gzip(json).chopped(8), "gzip"), 0 },
+        { "deflate-cut-short", encodedReply(compressed(json, MAX_WBITS).left(20), "deflate"), 0 },
+        { "only-a-header", encodedReply(gzipHeader(), "gzip"), 0 },
+    };
+    for (auto const& row : cases) {
+        QString const path = QStringLiteral("/compressed-") + row.name;
+        ASSERT_TRUE(standin.script("api", path, QJsonArray { row.reply }));
+        Outcome outcome(manager.post(api(path), {}, {}));
+        ASSERT_TRUE(outcome.wait()) << row.name;
+        QTest::qWait(20);
+        ASSERT_EQ(outcome.failed.count(), 1) << row.name;
+        EXPECT_EQ(outcome.succeeded.count(), 0) << row.name;
+        EXPECT_EQ(outcome.failed[0][0].toInt(), 200) << row.name;
+        EXPECT_EQ(outcome.failed[0][1].toString(), QStringLiteral("Corrupt compressed reply")) << row.name;
+        EXPECT_FALSE(outcome.failed[0][2].toBool()) << row.name;
+        EXPECT_TRUE(outcome.operation->refusedBody()) << row.name;
         if (row.mostSent > 0) {
             ASSERT_TRUE(waitFor([&] { return standin.requests(path).value(0).contains("sent"); })) << row.name;
             EXPECT_LE(standin.requests(path).value(0).value("sent").toInt(), row.mostSent) << row.name;

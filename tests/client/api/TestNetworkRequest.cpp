@@ -1,4 +1,5 @@
 #include "ApiTestSupport.h"
+#include "CompressedBodies.h"
 #include "LumatrelBuildSettings.h"
 #include "StandinAccountService.h"
 #include "api/NetworkManager.h"
@@ -212,6 +213,39 @@ TEST_F(NetworkRequestTest, AReplyPastTheBoundIsRefusedWithoutRetry)
             (QStringList { QStringLiteral("Request '%1' started").arg(row.name),
                 QStringLiteral("Request '%1' failed: Reply larger than %2 bytes (HTTP status: %3)")
                     .arg(row.name, QString::number(LUMATREL_REPLY_MAX_BYTES), QString::number(row.status)) }));
+    }
+}
+
+// So is a compressed reply that is not one whole stream, or whose compressed bytes pass the bound.
+TEST_F(NetworkRequestTest, ABrokenCompressedReplyIsRefusedWithoutRetry)
+{
+    QByteArray const gzipped = CompressedBodies::gzip(R"({"a": 1})");
+    auto const encoded = [](QByteArray const& bytes, QJsonObject more = {}) {
+        more.insert("status", 200);
+        more.insert("base64", QString::fromLatin1(bytes.toBase64()));
+        more.insert("headers", QJsonObject { { "Content-Encoding", "gzip" } });
+        return more;
+    };
+    struct Case
+    {
+        char const* name;
+        QJsonObject reply;
+        QString error;
+    };
+    QList<Case> const cases {
+        { "CutShort", encoded(gzipped.chopped(8)), "Corrupt compressed reply" },
+        { "RunsOn", encoded(gzipped, { { "pad", 1 << 20 } }), "Corrupt compressed reply" },
+        { "NothingInflated",
+            encoded(CompressedBodies::gzipHeader(),
+                { { "pad", 2 * LUMATREL_REPLY_MAX_BYTES }, { "chunked", true },
+                    { "pad_base64", QString::fromLatin1(CompressedBodies::emptyStoredBlock().toBase64()) } }),
+            QStringLiteral("Reply larger than %1 bytes").arg(LUMATREL_REPLY_MAX_BYTES) },
+    };
+    for (auto const& row : cases) {
+        expectUnparsableAfterOneAttempt(row.name, row.reply);
+        EXPECT_EQ(requestLog("NETWORK", row.name),
+            (QStringList { QStringLiteral("Request '%1' started").arg(row.name),
+                QStringLiteral("Request '%1' failed: %2 (HTTP status: 200)").arg(row.name, row.error) }));
     }
 }
 

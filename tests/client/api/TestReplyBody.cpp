@@ -1,33 +1,15 @@
+#include "CompressedBodies.h"
 #include "api/ReplyBody.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+using namespace CompressedBodies;
+
 namespace {
 
 constexpr qint64 bound = 64 * 1024;
-
-// Compressed as a server would send it: gzip, zlib ("deflate" as meant) or raw deflate (as some send it).
-QByteArray compressed(QByteArray const& data, int windowBits)
-{
-    z_stream stream {};
-    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    QByteArray out(static_cast<int>(deflateBound(&stream, static_cast<uLong>(data.size()))) + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(static_cast<int>(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-QByteArray gzip(QByteArray const& data)
-{
-    return compressed(data, MAX_WBITS + 16);
-}
 
 QByteArray text(int size)
 {
@@ -36,6 +18,16 @@ QByteArray text(int size)
         data += QByteArray::number(index) + ' ';
     }
     return data.left(size);
+}
+
+// Non-final stored blocks of no data: a stream that goes on without yielding a byte.
+QByteArray emptyStoredBlocks(int size)
+{
+    QByteArray blocks;
+    while (blocks.size() < size) {
+        blocks += emptyStoredBlock();
+    }
+    return blocks;
 }
 
 struct Case
@@ -64,6 +56,8 @@ TEST_P(ReplyBodyTest, TakesWhatFitsInflatedAndRefusesTheRest)
     for (int at = 0; at < row.sent.size() && accepted; at += row.pieceSize) {
         accepted = body.append(row.sent.mid(at, row.pieceSize));
     }
+    // The reply has ended: a compressed stream must have ended with it.
+    accepted = accepted && body.end();
     EXPECT_EQ(accepted, row.accepted);
     EXPECT_EQ(body.tooLarge(), row.tooLarge);
     EXPECT_EQ(body.corrupt(), !row.accepted && !row.tooLarge);
@@ -84,9 +78,27 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ReplyBodyTest,
         Case { "GzipByteByByte", "x-gzip", gzip(text(5000)), 1, true, false, text(5000) },
         Case { "ZlibDeflate", "Deflate", compressed(text(5000), MAX_WBITS), 100, true, false, text(5000) },
         Case { "RawDeflate", "deflate", compressed(text(5000), -MAX_WBITS), 100, true, false, text(5000) },
-        Case { "DataAfterTheStreamIgnored", "gzip", gzip(text(300)) + "trailing", 1 << 20, true, false, text(300) },
+        Case { "EmptyWithAnEncoding", "gzip", {}, 1, true, false, {} },
         // Some kilobytes that would inflate to 16 MiB stop at the bound.
         Case { "GzipBomb", "gzip", gzip(QByteArray(16 << 20, ' ')), 4096, false, true, {} },
+        // Compressed bytes count against the bound too: empty blocks inflate to nothing, for ever.
+        Case { "EmptyBlocksForever", "gzip", gzipHeader() + emptyStoredBlocks(bound), 4096, false, true, {} },
         // A gzip header followed by a deflate block of the reserved type.
-        Case { "CorruptGzip", "gzip", QByteArray::fromHex("1f8b08000000000000030700"), 1 << 20, false, false, {} }),
+        Case { "CorruptGzip", "gzip", QByteArray::fromHex("1f8b08000000000000030700"), 1 << 20, false, false, {} },
+        // Bytes after the end of the stream, in its last piece or in a later one.
+        Case { "DataAfterTheStream", "gzip", gzip(text(300)) + "trailing", 1 << 20, false, false, {} },
+        Case { "DataAfterTheStreamLater", "gzip", gzip(text(300)) + "trailing", 50, false, false, {} },
+        Case { "SecondGzipMember", "gzip", gzip(text(300)) + gzip(text(300)), 1 << 20, false, false, {} },
+        // A stream cut short: the gzip trailer missing, a deflate stream cut in its middle.
+        Case { "GzipWithoutTrailer", "gzip", gzip(text(5000)).chopped(8), 100, false, false, {} },
+        Case { "DeflateCutInTheMiddle", "deflate", compressed(text(5000), MAX_WBITS).left(40), 7, false, false, {} },
+        Case { "OnlyAGzipHeader", "gzip", gzipHeader(), 1 << 20, false, false, {} },
+        // A gzip stream broken in its second piece, where raw deflate data follows: still broken, not
+        // read again as raw deflate from there.
+        Case { "GzipBrokenBeforeRawData", "gzip",
+            gzipHeader() + emptyStoredBlock() + QByteArray(1, '\0') + emptyStoredBlock() + compressed("{}", -MAX_WBITS),
+            16, false, false, {} },
+        // The header of a zlib stream is known from its first two bytes, wherever the pieces break.
+        Case { "ZlibDeflateByteByByte", "deflate", compressed(text(5000), MAX_WBITS), 1, true, false, text(5000) },
+        Case { "RawDeflateByteByByte", "deflate", compressed(text(5000), -MAX_WBITS), 1, true, false, text(5000) }),
     [](::testing::TestParamInfo<Case> const& row) { return std::string(row.param.name); });
