@@ -26,6 +26,7 @@ set(LUMATREL_SERVICE_BASE_URL "https://service.lumatrel.com" CACHE STRING "Secon
 set(LUMATREL_REPLY_MAX_BYTES "4194304" CACHE STRING "Largest reply body the desktop program reads, after decompression (4 MiB)")
 set(LUMATREL_ICON_MAX_BYTES "1048576" CACHE STRING "Largest platform-link icon the desktop program keeps (1 MiB)")
 set(LUMATREL_ICON_MAX_SIDE "2048" CACHE STRING "Largest width and height in pixels of a platform-link icon, checked before it is decoded")
+set(LUMATREL_ICON_MAX_COUNT "16" CACHE STRING "Most platform-link icons one reply keeps, for its first links (with the icon bound, 16 MiB)")
 
 # Pass-phrase hints of the settings store: fixed words, the provider identifier is appended.
 set(LUMATREL_HINT_PROVIDER "JjphbsakQdmyd:uaavk:" CACHE STRING "Settings hint: provider registration")

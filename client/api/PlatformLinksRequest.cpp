@@ -70,14 +70,22 @@ void PlatformLinksRequest::onRequestSucceed(QVariantMap const& map)
     for (auto const& link : oldLinks) {
         oldByName.emplace(link.name, &link);
     }
-    for (auto const& link : parsedLinks) {
+    // Only the first links may keep an icon: with the bound of each, the icons of one reply stay
+    // within a known total however many links it lists.
+    std::size_t const linksWithIcons = LUMATREL_ICON_MAX_COUNT;
+    std::unordered_set<std::string> reusedIconFiles;
+    for (std::size_t position = 0; position < parsedLinks.size(); ++position) {
+        auto const& link = parsedLinks[position];
         auto const iconUrl = link.iconUrl.value_or(std::string());
         auto const old = oldByName.find(link.name);
+        bool const unchanged = old != oldByName.end() && old->second->iconUrl.value_or(std::string()) == iconUrl
+            && old->second->iconUrl.has_value() == link.iconUrl.has_value();
+        // A link past the bound keeps its address and no file.
         std::string iconFile;
-        if (old != oldByName.end() && old->second->iconUrl.value_or(std::string()) == iconUrl
-            && old->second->iconUrl.has_value() == link.iconUrl.has_value()) {
+        if (position < linksWithIcons && unchanged) {
             iconFile = old->second->iconFile.value_or(std::string());
-        } else {
+            reusedIconFiles.insert(iconFile);
+        } else if (position < linksWithIcons) {
             iconFile = downloadIcon(iconUrl);
             newIconFiles.emplace(link.name, iconFile);
         }
@@ -86,14 +94,10 @@ void PlatformLinksRequest::onRequestSucceed(QVariantMap const& map)
         }
     }
 
-    std::unordered_map<std::string, PlatformLinkModel const*> parsedByName;
-    for (auto const& link : parsedLinks) {
-        parsedByName.emplace(link.name, &link);
-    }
+    // Every stored file that no new link reuses: its link is gone, its address changed, or it fell
+    // past the bound.
     for (auto const& old : oldLinks) {
-        auto const parsed = parsedByName.find(old.name);
-        bool const stillUsed = parsed != parsedByName.end() && parsed->second->iconUrl == old.iconUrl;
-        if (!stillUsed && old.iconFile) {
+        if (old.iconFile && reusedIconFiles.count(*old.iconFile) == 0) {
             obsoleteIconFiles.insert(*old.iconFile);
         }
     }

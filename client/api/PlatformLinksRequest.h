@@ -11,9 +11,9 @@
 
 // Fetches the platform bar ("/platformsbar") and keeps its icons as files in the application-data
 // folder: an unchanged link (same name, same icon address) keeps its file, every other icon is
-// downloaded, all at once. The list is stored once, when the last download has ended, and only then
-// are the files that the new list no longer uses deleted. The interface learns of it through the
-// store's change signal.
+// downloaded, all at once. Only the bar's first links (the build's icon count) keep an icon. The list is stored once,
+// when the last download has ended, and only then are the files that the new list no longer uses deleted. The interface
+// learns of it through the store's change signal.
 class PlatformLinksRequest : public BaseRequest
 {
     Q_OBJECT

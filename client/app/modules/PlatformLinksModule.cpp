@@ -1,5 +1,6 @@
 #include "PlatformLinksModule.h"
 
+#include "api/IconImage.h"
 #include "api/PlatformLinksRequest.h"
 #include "store/SettingsManager.h"
 
@@ -28,9 +29,12 @@ QVariant PlatformLinksModule::getPlatformLinks() const
             QVariantMap map;
             map.insert(QStringLiteral("name"), QString::fromStdString(link.name));
             map.insert(QStringLiteral("click_url"), QString::fromStdString(link.clickUrl));
-            if (link.iconFile) {
-                QString path = QString::fromStdString(*link.iconFile);
-                if (path.startsWith(QLatin1Char(':'))) {
+            // A downloaded icon is shown only while its file passes the icon checks; one built into
+            // the program is its own.
+            QString path = link.iconFile ? QString::fromStdString(*link.iconFile) : QString();
+            bool const builtIn = path.startsWith(QLatin1Char(':'));
+            if (!path.isEmpty() && (builtIn || IconImage::mayShow(path))) {
+                if (builtIn) {
                     path.remove(0, 1);
                 }
                 map.insert(QStringLiteral("icon_file"), QStringLiteral("file:///") + path);

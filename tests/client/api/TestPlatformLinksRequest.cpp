@@ -1,3 +1,4 @@
+#include "CompressedBodies.h"
 #include "LumatrelBuildSettings.h"
 #include "StandinRequestFixture.h"
 #include "api/PlatformLinksRequest.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -28,6 +30,46 @@ QByteArray png(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return data;
+}
+
+QByteArray encoded(QImage const& image, char const* format, bool progressive = false)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return data;
+}
+
+QImage filled(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+// An icon file whose directory says 16 by 16 pixels and whose one image is the given PNG.
+QByteArray ico(QByteArray const& png)
+{
+    QByteArray data = QByteArray::fromHex("000001000100"
+                                          "1010000001002000");
+    quint32 const size = static_cast<quint32>(png.size());
+    for (int shift = 0; shift < 32; shift += 8) {
+        data += static_cast<char>((size >> shift) & 0xff);
+    }
+    data += QByteArray::fromHex("16000000") + png;
+    return data;
+}
+
+// A 16 by 16 pixel drawing that shows another image.
+QByteArray svgShowing(QString const& address)
+{
+    return QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                          R"(width="16" height="16"><image width="16" height="16" xlink:href="%1"/></svg>)")
+        .arg(address)
+        .toUtf8();
 }
 
 // An icon reply: these bytes, and as many spaces after them as padding (an image decoder stops at
@@ -264,10 +306,15 @@ TEST_F(PlatformLinksRequestTest, AFailedFetchKeepsTheListAndItsFiles)
 {
     ASSERT_TRUE(fetch());
     auto const before = store()->fetchPlatformLinksListModel();
-    QJsonObject const oversizedBar
-        = QJsonDocument::fromJson("{\"platforms\": [" + link("New", icon("new.png")) + "]}").object();
+    QByteArray const newBar = "{\"platforms\": [" + link("New", icon("new.png")) + "]}";
+    QJsonObject const oversizedBar = QJsonDocument::fromJson(newBar).object();
+    // The whole bar inflates from it, but the stream stops before its end.
+    QJsonObject const cutShortBar { { "status", 200 },
+        { "base64", QString::fromLatin1(CompressedBodies::gzip(newBar).chopped(8).toBase64()) },
+        { "headers", QJsonObject { { "Content-Encoding", "gzip" } } } };
     for (auto const& reply : { Standin::body(404, "gone"),
-             QJsonObject { { "status", 200 }, { "json", oversizedBar }, { "pad", LUMATREL_REPLY_MAX_BYTES } } }) {
+             QJsonObject { { "status", 200 }, { "json", oversizedBar }, { "pad", LUMATREL_REPLY_MAX_BYTES } },
+             cutShortBar }) {
         ASSERT_TRUE(standin.script("service", "/platformsbar", { reply }));
         EXPECT_FALSE(fetch());
         EXPECT_EQ(storeCount, 0);
@@ -277,13 +324,22 @@ TEST_F(PlatformLinksRequestTest, AFailedFetchKeepsTheListAndItsFiles)
     EXPECT_EQ(iconGets("/icons/"), 2);
 }
 
-// Only an image within the icon bound becomes a file: one past the bound, one too large to decode
-// safely, and a body that is no image leave their link without a file, and nothing in the folder.
+// Only a PNG or JPEG image within the icon bound becomes a file: one past the bound, one too large to
+// decode safely, any other format (whose size Qt would read from elsewhere than the pixels, or which
+// names other files) and a body that is no image leave their link without a file, and nothing in the
+// folder.
 TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
 {
     QByteArray const small = png(16, 16);
     QByteArray const svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">)"
                            R"(<rect width="24" height="24" fill="#2e7d32"/></svg>)";
+    QByteArray const jpeg = encoded(filled(16, 16), "JPEG");
+    QByteArray const wide = png(LUMATREL_ICON_MAX_SIDE + 1, 1);
+    QTemporaryDir elsewhere;
+    QFile localImage(elsewhere.filePath("local.png"));
+    ASSERT_TRUE(localImage.open(QIODevice::WriteOnly));
+    localImage.write(small);
+    localImage.close();
     struct Case
     {
         char const* name;
@@ -294,11 +350,22 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
         { "at-the-bound", iconReply(small, LUMATREL_ICON_MAX_BYTES - small.size()), LUMATREL_ICON_MAX_BYTES },
         { "past-the-bound", iconReply(small, LUMATREL_ICON_MAX_BYTES - small.size() + 1), 0 },
         { "far-past-the-bound", iconReply(small, 100 << 20), 0 },
-        { "svg", iconReply(svg), svg.size() },
         { "html", Standin::body(200, "<html><body>Not found</body></html>"), 0 },
         { "empty", Standin::body(200, ""), 0 },
-        { "too-wide", iconReply(png(LUMATREL_ICON_MAX_SIDE + 1, 1)), 0 },
+        { "too-wide", iconReply(wide), 0 },
         { "too-high", iconReply(png(1, LUMATREL_ICON_MAX_SIDE + 1)), 0 },
+        { "jpeg", iconReply(jpeg), jpeg.size() },
+        { "jpeg-too-wide", iconReply(encoded(filled(LUMATREL_ICON_MAX_SIDE + 1, 1), "JPEG")), 0 },
+        // Decoded once for every scan: its cost is not bounded by its size.
+        { "jpeg-progressive", iconReply(encoded(filled(16, 16), "JPEG", true)), 0 },
+        { "png-cut-short", iconReply(small.left(small.size() / 2)), 0 },
+        { "svg", iconReply(svg), 0 },
+        { "svg-showing-a-large-image", iconReply(svgShowing("data:image/png;base64," + wide.toBase64())), 0 },
+        { "svg-showing-a-local-file", iconReply(svgShowing(QUrl::fromLocalFile(localImage.fileName()).toString())), 0 },
+        // The directory's size is what Qt would check; the image inside is past the bound.
+        { "ico-holding-a-large-image", iconReply(ico(wide)), 0 },
+        { "ico", iconReply(ico(small)), 0 },
+        { "bmp", iconReply(encoded(filled(16, 16), "BMP")), 0 },
     };
     QByteArray bar = "{\"platforms\": [";
     for (auto const& row : cases) {
@@ -324,4 +391,39 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
     kept.sort();
     EXPECT_EQ(files, kept);
     EXPECT_EQ(storedLinks().size(), static_cast<std::size_t>(cases.size()));
+}
+
+// One reply keeps icons for its first links only: a bar is a handful of links, and each icon may be
+// as large as the icon bound. Links past it keep their address and no file, and are not fetched.
+TEST_F(PlatformLinksRequestTest, OneReplyKeepsABoundedNumberOfIcons)
+{
+    int const links = LUMATREL_ICON_MAX_COUNT + 4;
+    QByteArray bar = "{\"platforms\": [";
+    for (int index = 0; index < links; ++index) {
+        QString const name = QStringLiteral("link-%1").arg(index);
+        bar += link(name, icon(name + ".png")) + (index + 1 < links ? "," : "]}");
+    }
+    ASSERT_TRUE(fetch(bar));
+    EXPECT_EQ(iconGets("/icons/"), LUMATREL_ICON_MAX_COUNT);
+    auto const stored = storedLinks();
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(links));
+    for (int index = 0; index < links; ++index) {
+        EXPECT_EQ(stored[index].iconFile.has_value(), index < LUMATREL_ICON_MAX_COUNT) << index;
+        EXPECT_TRUE(stored[index].iconUrl) << index;
+    }
+    EXPECT_EQ(iconFiles().size(), LUMATREL_ICON_MAX_COUNT);
+
+    // The same bar, its last kept link moved to the end: the icons of the first links are kept, and the
+    // moved link's file goes with the bound.
+    auto const movedFile = fileOf("link-0");
+    bar = "{\"platforms\": [";
+    for (int index = 1; index <= links; ++index) {
+        QString const name = QStringLiteral("link-%1").arg(index % links);
+        bar += link(name, icon(name + ".png")) + (index < links ? "," : "]}");
+    }
+    ASSERT_TRUE(fetch(bar));
+    EXPECT_EQ(iconGets("/icons/"), LUMATREL_ICON_MAX_COUNT);
+    EXPECT_TRUE(fileOf("link-0").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(movedFile));
+    EXPECT_EQ(iconFiles().size(), LUMATREL_ICON_MAX_COUNT - 1);
 }

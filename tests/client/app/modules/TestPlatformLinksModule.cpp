@@ -1,8 +1,13 @@
 #include "BackendFixture.h"
+#include "LumatrelBuildSettings.h"
 #include "app/modules/PlatformLinksModule.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -21,12 +26,24 @@ protected:
         BackendFixture::TearDown();
     }
 
-    QString existingFile(const QString& name)
+    QString existingFile(const QString& name, const QByteArray& content = image(16, 16, "PNG"))
     {
         const QString path = folder.filePath(name);
         QFile file(path);
         file.open(QIODevice::WriteOnly);
+        file.write(content);
         return path;
+    }
+
+    static QByteArray image(int width, int height, const char* format)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return data;
     }
 
     std::unique_ptr<PlatformLinksModule> module;
@@ -63,6 +80,39 @@ TEST_F(PlatformLinksModuleTest, EachLinkIsAMapWithItsIconAsAFileAddress)
     settings->storePlatformLinksListModel(std::nullopt);
     EXPECT_EQ(changed.count(), 2);
     EXPECT_FALSE(module->getShowPlatformLinks());
+}
+
+// The window shows only icon files that pass the checks a download passes: a file kept by an older
+// version in another format, or replaced since, is left out and its link shown without an icon.
+TEST_F(PlatformLinksModuleTest, OnlyIconFilesThatPassTheChecksAreShown)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+        bool shown;
+    } rows[] = {
+        { "png", image(16, 16, "PNG"), true },
+        { "jpeg", image(16, 16, "JPEG"), true },
+        { "bmp", image(16, 16, "BMP"), false },
+        { "svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"/>)", false },
+        { "empty", QByteArray(), false },
+        { "too-wide", image(LUMATREL_ICON_MAX_SIDE + 1, 1, "PNG"), false },
+        { "past-the-bound", image(16, 16, "PNG") + QByteArray(LUMATREL_ICON_MAX_BYTES, ' '), false },
+    };
+    std::vector<PlatformLinkModel> stored;
+    for (const auto& row : rows) {
+        const std::string name = row.name;
+        stored.push_back(*PlatformLinkModel::create(name, "https://x.invalid/" + name,
+            existingFile(QString::fromStdString(name), row.content).toStdString(), "https://x.invalid/" + name));
+    }
+    settings->storePlatformLinksListModel(PlatformLinksListModel::create(at(1700000000), stored));
+    const QVariantList links = module->getPlatformLinks().toList();
+    ASSERT_EQ(links.size(), static_cast<int>(std::size(rows)));
+    for (int index = 0; index < links.size(); ++index) {
+        EXPECT_EQ(links.at(index).toMap().contains("icon_file"), rows[index].shown) << rows[index].name;
+        EXPECT_EQ(links.at(index).toMap().value("name").toString(), QString::fromLatin1(rows[index].name));
+    }
 }
 
 TEST_F(PlatformLinksModuleTest, ResourcePathLosesItsColonBeforeTheFilePrefix)
