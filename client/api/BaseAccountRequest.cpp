@@ -150,9 +150,10 @@ void BaseAccountRequest::onRequestSucceed(QVariantMap const& map)
         return;
     }
 
-    // A check whose reply arrives after a sign-out or a change of account is no verdict on whoever is
-    // signed in now: it neither stores nor signs anyone out, whether it accepts or refuses.
-    if (url == BackendUrls::api(QStringLiteral("/account")) && !isStillSignedInAs(*requested)) {
+    // A check whose reply arrives after a sign-out, a change of account or a new sign-in of the same
+    // user is no verdict on the sign-in there is now: it neither stores nor signs anyone out, whether
+    // it accepts or refuses.
+    if (url == BackendUrls::api(QStringLiteral("/account")) && !isStillTheSignIn(*requested)) {
         QString const error = tr("Cannot validate the account");
         postponeEmit([this, error] { emit networkError(error); });
         return;
@@ -228,29 +229,32 @@ void BaseAccountRequest::saveAccountAndNotify(AccountModel const& account)
     postponeEmit([this] { emit accountValid(); });
 }
 
-bool BaseAccountRequest::isStillSignedInAs(AccountOnlineModel const& online)
+bool BaseAccountRequest::isStillTheSignIn(AccountOnlineModel const& online)
 {
     auto const stored = settingsManager->fetchAccountModel();
     auto const* storedOnline = stored ? std::get_if<AccountOnlineModel>(&stored->account) : nullptr;
     if (!storedOnline || storedOnline->account.index() != online.account.index()) {
         return false;
     }
-    return std::visit(
-        Overloaded {
-            [&](AccountEmailInteractiveModel const& mine) {
-                return sameText(mine.email, std::get<AccountEmailInteractiveModel>(storedOnline->account).email);
-            },
-            [&](AccountUsernameInteractiveModel const& mine) {
-                return sameText(
-                    mine.username, std::get<AccountUsernameInteractiveModel>(storedOnline->account).username);
-            },
-            [&](AccountAppleInteractiveModel const& mine) {
-                return mine.idToken == std::get<AccountAppleInteractiveModel>(storedOnline->account).idToken;
-            },
-            [&](AccountGoogleInteractiveModel const& mine) {
-                return mine.idToken == std::get<AccountGoogleInteractiveModel>(storedOnline->account).idToken;
-            },
-        },
+    // The whole sign-in, its password or token included: the same user signed in again since is
+    // another sign-in. Only the name's letter case may differ, as an accepted reply may change it.
+    return std::visit(Overloaded {
+                          [&](AccountEmailInteractiveModel const& mine) {
+                              auto const& now = std::get<AccountEmailInteractiveModel>(storedOnline->account);
+                              return sameText(mine.email, now.email) && mine.password == now.password;
+                          },
+                          [&](AccountUsernameInteractiveModel const& mine) {
+                              auto const& now = std::get<AccountUsernameInteractiveModel>(storedOnline->account);
+                              return sameText(mine.username, now.username) && mine.email == now.email
+                                  && mine.password == now.password;
+                          },
+                          [&](AccountAppleInteractiveModel const& mine) {
+                              return mine == std::get<AccountAppleInteractiveModel>(storedOnline->account);
+                          },
+                          [&](AccountGoogleInteractiveModel const& mine) {
+                              return mine == std::get<AccountGoogleInteractiveModel>(storedOnline->account);
+                          },
+                      },
         online.account);
 }
 

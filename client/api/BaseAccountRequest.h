@@ -47,8 +47,9 @@ private:
     void execute(AccountAppleInteractiveModel const& signIn);
     void execute(AccountGoogleInteractiveModel const& signIn);
 
-    // False when the reply came too late: the user signed out or another account was stored since.
-    bool isStillSignedInAs(AccountOnlineModel const& online);
+    // False when the reply came too late: the user signed out, or another sign-in (of another user,
+    // or of the same one again) was stored since.
+    bool isStillTheSignIn(AccountOnlineModel const& online);
     void storeStatistics(QVariantMap const& map);
 
     AccountModel account;

@@ -271,11 +271,18 @@ TEST_F(BaseAccountRequestTest, ALateAccountReplySignsNobodyBackIn)
     {
         char const* name;
         std::optional<AccountModel> storedMeanwhile;
+        AccountModel asked = emailAccount();
     };
     QList<Case> const cases {
         { "signed out", std::nullopt },
         { "another account", emailAccount("other@lumatrel.test", "other") },
         { "another kind", appleAccount() },
+        // Signed out and in again as the same user with a new password: the check was asked for the
+        // old sign-in, so its verdict and its password are not the new one's.
+        { "the same user signed in again", emailAccount("demo@lumatrel.test", "new pass") },
+        { "the same user signed in again by name",
+            online(AccountUsernameInteractiveModel("demo", std::string("demo@lumatrel.test"), "new pass")),
+            usernameAccount() },
     };
     // A late refusal is no verdict on whoever is signed in now: it must not sign them out.
     QList<QPair<char const*, QJsonObject>> const replies {
@@ -285,11 +292,11 @@ TEST_F(BaseAccountRequestTest, ALateAccountReplySignsNobodyBackIn)
     };
     for (auto const& reply : replies) {
         for (auto const& row : cases) {
-            store->storeAccountModel(emailAccount());
+            store->storeAccountModel(row.asked);
             store->storeVPNStatisticsModel(std::nullopt);
             ASSERT_TRUE(standin.script("api", "/account",
                 { QJsonObject { { "until_release", true }, { "status", 200 }, { "json", reply.second } } }));
-            AccountRequest request(&manager, store, emailAccount(), nullptr);
+            AccountRequest request(&manager, store, row.asked, nullptr);
             QSignalSpy network(&request, &BaseAccountRequest::networkError);
             QSignalSpy valid(&request, &BaseAccountRequest::accountValid);
             QSignalSpy invalid(&request, &BaseAccountRequest::accountInvalid);
