@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 QString LoggerManager::fileName;
-bool LoggerManager::tightensOwnFolder = false;
 
 namespace {
 
@@ -134,15 +133,15 @@ QString LoggerManager::logFileName()
     // output only, instead of retrying every folder for every line.
     m_cachedDate = today;
     const QString name = QStringLiteral("%1.%2.log").arg(fileName, today);
-    bool ownFolder = true;
-    for (const QString& folder : logFolders()) {
+    const QStringList folders = logFolders();
+    for (int position = 0; position < folders.size(); ++position) {
+        const QString& folder = folders.at(position);
         QDir dir(folder);
         if (!dir.exists()) {
             ::mkdir(QFile::encodeName(folder).constData(), 0700);
-        } else if (ownFolder && tightensOwnFolder) {
+        } else if (position != programFolderPosition && isOwnFolder(folder)) {
             OwnerOnlyFolder::tighten(folder);
         }
-        ownFolder = false;
         m_cachedPath = dir.filePath(name);
         QFile file;
         if (openForAppend(file, m_cachedPath)) {
@@ -171,13 +170,17 @@ void LoggerManager::logMessageToFile(const QString& category, const QString& mes
 
 bool LoggerManager::openForAppend(QFile& file, const QString& path)
 {
-    // Created 0600 from the start, and a file left by an older run is brought to 0600 as well.
+    // Created 0600 from the start, and a file left by an older run is brought to 0600 as well. One
+    // that cannot be (another user's, in a folder anyone may write to) is not this program's to write.
     const int descriptor
         = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) {
         return false;
     }
-    ::fchmod(descriptor, 0600);
+    if (::fchmod(descriptor, 0600) != 0) {
+        ::close(descriptor);
+        return false;
+    }
     if (!file.open(descriptor, QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         return false;
@@ -246,6 +249,11 @@ QString LoggerManager::outsideValue(const QString& text, int limit)
     }
     return escapeControlCharacters(text.left(limit))
         + QStringLiteral("... (cut, %1 characters in all)").arg(text.size());
+}
+
+bool LoggerManager::isOwnFolder(const QString& folder)
+{
+    return QFileInfo(QDir::cleanPath(folder)).fileName() == QStringLiteral(LUMATREL_PRODUCT_NAME);
 }
 
 bool LoggerManager::isOwnLogFile(const QString& name)

@@ -48,7 +48,9 @@ public:
     // no logger state, and the desktop application's logout calls it without an instance.
     static void removeAllLogs();
 
-    // The folders tried in order when choosing the day's file.
+    // The folders tried in order when choosing the day's file: the product's log folder, the
+    // program's directory and the user's application-data folder (or the test's override, whose
+    // second folder stands for the program's directory).
     static QStringList logFolders();
 
     // A value that came from outside the program (a peer, a profile), made fit for one log line:
@@ -57,11 +59,13 @@ public:
     static constexpr int outsideValueLimit = 256;
 
     // Logs hold server names, addresses and connect times, so only their owner may read them: a
-    // log folder is created 0700 and a log file 0600 (one of an earlier run is brought to 0600).
-    // The first folder is the product's own; with this set (the service), it is brought back to
-    // 0700 when found wider, as when an older desktop program run as root made it first. Later folders,
-    // such as the program's directory, hold other files and keep their modes.
-    static bool tightensOwnFolder;
+    // log folder is created 0700 and a log file 0600 (one of an earlier run is brought to 0600; one
+    // that cannot be, another user's, is not written to and the next folder is tried). A folder
+    // named after the product (the log folder, the data folder) is the product's own: found wider
+    // (made by an older version, another program or a copied home), it is brought back to 0700,
+    // which also hides earlier days' files. The program's directory holds other files and keeps its
+    // mode, whatever its name, and so does any other folder.
+    static constexpr int programFolderPosition = 1;
 
 private:
     QString logFileName();
@@ -72,6 +76,7 @@ private:
     static QDateTime currentUtc();
     static QString formatLine(const QString& category, const QString& message);
     static QString escapeControlCharacters(const QString& text);
+    static bool isOwnFolder(const QString& folder);
     static bool isOwnLogFile(const QString& name);
 
     QMutex m_mutex;

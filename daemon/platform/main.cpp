@@ -36,7 +36,6 @@ int main(int argc, char** argv)
     }
     Crypto::initialize();
     LoggerManager::fileName = QStringLiteral(LUMATREL_DAEMON_LOG_NAME);
-    LoggerManager::tightensOwnFolder = true;
     QCoreApplication::setApplicationName(QStringLiteral(LUMATREL_PRODUCT_NAME));
     QCoreApplication::setOrganizationDomain(QStringLiteral(LUMATREL_WEB_DOMAIN));
 

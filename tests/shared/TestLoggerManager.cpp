@@ -139,34 +139,37 @@ mode_t modeOf(const QString& path)
 }
 
 // Logs name servers, addresses and connect times: only their owner may read them. Both programs
-// create the folder 0700 and the files 0600, and bring a file of an earlier run to 0600; the
-// service also brings its own folder back to 0700 when it finds it wider.
+// create the folder 0700 and the files 0600, bring a file of an earlier run to 0600, and bring their
+// own folder back to 0700 when they find it wider (left so by an older version, another program or a
+// copied home), which also hides earlier days' files that are still 0644.
 TEST_F(LoggerManagerTest, LogsAreForTheOwnerOnly)
 {
     const struct
     {
         const char* title;
-        bool service;
+        const char* program;
         mode_t existingFolderMode; // 0: no folder yet
-        mode_t folderMode;
     } rows[] = {
-        { "desktop program, new folder", false, 0, 0700 },
-        { "desktop program, wider folder", false, 0755, 0755 },
-        { "service, new folder", true, 0, 0700 },
-        { "service, wider folder", true, 0755, 0700 },
-        { "service, folder writable by its group", true, 0770, 0700 },
+        { "desktop program, new folder", "lumatrel", 0 },
+        { "desktop program, wider folder", "lumatrel", 0755 },
+        { "desktop program, folder writable by its group", "lumatrel", 0770 },
+        { "service, new folder", "lumatreld", 0 },
+        { "service, wider folder", "lumatreld", 0755 },
     };
-    // Today's file, made by the logger or left by an earlier run of the day.
-    const QString todaysFile = logPath(QStringLiteral("lumatreld.2024-03-01.log"));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.title);
+        LoggerManager::fileName = QString::fromLatin1(row.program);
+        // Today's file, made by the logger or left by an earlier run of the day, and an earlier day's.
+        const QString todaysFile = logPath(LoggerManager::fileName + QStringLiteral(".2024-03-01.log"));
+        const QString earlierFile = logPath(LoggerManager::fileName + QStringLiteral(".2024-02-28.log"));
         QDir(logFolder).removeRecursively();
         if (row.existingFolderMode != 0) {
             makeFile(todaysFile, QDate(2024, 3, 1));
+            makeFile(earlierFile, QDate(2024, 2, 28));
             ASSERT_EQ(::chmod(QFile::encodeName(todaysFile).constData(), 0644), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(earlierFile).constData(), 0644), 0);
             ASSERT_EQ(::chmod(QFile::encodeName(logFolder).constData(), row.existingFolderMode), 0);
         }
-        LoggerManager::tightensOwnFolder = row.service;
         {
             LoggerManager logger;
             logger.logDebug(QStringLiteral("DAEMON"), QStringLiteral("x"));
@@ -175,27 +178,70 @@ TEST_F(LoggerManagerTest, LogsAreForTheOwnerOnly)
             QFile::remove(todaysFile);
             logger.logDebug(QStringLiteral("DAEMON"), QStringLiteral("recreated"));
         }
-        LoggerManager::tightensOwnFolder = false;
-        EXPECT_EQ(modeOf(logFolder), row.folderMode);
+        EXPECT_EQ(modeOf(logFolder), 0700u);
         EXPECT_EQ(modeOf(todaysFile), 0600u);
     }
 }
 
-// Only the first folder is the product's own: a later one, such as the program's directory, is
-// shared with other files and keeps its modes.
-TEST_F(LoggerManagerTest, TheServiceLeavesOtherFoldersAsFound)
+// Only a folder named after the product is the product's own: the program's directory (even when it
+// bears the product's name) and any other folder, such as the shared temporary folder that a test's
+// helper logs to, are shared with other files and keep their modes.
+TEST_F(LoggerManagerTest, OtherFoldersKeepTheirModes)
 {
-    const QString programFolder = temporary.filePath(QStringLiteral("bin"));
-    ASSERT_TRUE(QDir().mkpath(programFolder));
-    ASSERT_EQ(::chmod(QFile::encodeName(programFolder).constData(), 0755), 0);
-    LoggerManager::setFolderOverride({ temporary.filePath(QStringLiteral("missing/Lumatrel")), programFolder });
-    LoggerManager::tightensOwnFolder = true;
+    const QString programFolder = temporary.filePath(QStringLiteral("opt/Lumatrel"));
+    const QString sharedFolder = temporary.filePath(QStringLiteral("tmp"));
+    ASSERT_EQ(LoggerManager::programFolderPosition, 1);
+    const QStringList rows[] = {
+        { temporary.filePath(QStringLiteral("missing/Lumatrel")), programFolder },
+        { sharedFolder },
+    };
+    for (const QStringList& folders : rows) {
+        const QString used = folders.last();
+        SCOPED_TRACE(used.toStdString());
+        ASSERT_TRUE(QDir().mkpath(used));
+        ASSERT_EQ(::chmod(QFile::encodeName(used).constData(), 0755), 0);
+        LoggerManager::setFolderOverride(folders);
+        {
+            LoggerManager logger;
+        }
+        EXPECT_EQ(modeOf(used), 0755u);
+        EXPECT_EQ(modeOf(QDir(used).filePath(QStringLiteral("lumatreld.2024-03-01.log"))), 0600u);
+    }
+}
+
+// A log file that cannot be made 0600 is another user's (here in a folder anyone may write to, its
+// file writable by anyone): nothing is written to it, and the next folder takes the day's lines.
+TEST_F(LoggerManagerTest, AnotherUsersLogFileIsNotWrittenTo)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a file of another user";
+    }
+    // Folders that the other user may enter, wherever the checkout and its temporary folder lie.
+    QTemporaryDir shared(QStringLiteral("/tmp/lumatrel-log-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    const QString foreignFolder = shared.filePath(QStringLiteral("shared"));
+    const QString ownFolder = shared.filePath(QStringLiteral("own"));
+    ASSERT_TRUE(QDir().mkpath(foreignFolder));
+    ASSERT_TRUE(QDir().mkpath(ownFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(foreignFolder).constData(), 01777), 0);
+    const uid_t user = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(ownFolder).constData(), user, user), 0);
+    const QString foreignFile = QDir(foreignFolder).filePath(QStringLiteral("lumatreld.2024-03-01.log"));
+    makeFile(foreignFile, QDate(2024, 3, 1));
+    ASSERT_EQ(::chmod(QFile::encodeName(foreignFile).constData(), 0666), 0);
+
+    LoggerManager::setFolderOverride({ foreignFolder, temporary.filePath(QStringLiteral("missing/bin")), ownFolder });
+    ASSERT_EQ(::seteuid(user), 0);
     {
         LoggerManager logger;
+        logger.logDebug(QStringLiteral("DAEMON"), QStringLiteral("mine"));
     }
-    LoggerManager::tightensOwnFolder = false;
-    EXPECT_EQ(modeOf(programFolder), 0755u);
-    EXPECT_EQ(modeOf(QDir(programFolder).filePath(QStringLiteral("lumatreld.2024-03-01.log"))), 0600u);
+    ASSERT_EQ(::seteuid(0), 0);
+    EXPECT_EQ(readAll(foreignFile), QStringLiteral("old\n"));
+    const QString ownFile = QDir(ownFolder).filePath(QStringLiteral("lumatreld.2024-03-01.log"));
+    EXPECT_TRUE(readAll(ownFile).contains(QStringLiteral("[DAEMON] mine")));
+    EXPECT_EQ(modeOf(ownFile), 0600u);
 }
 
 TEST_F(LoggerManagerTest, ExtendsAnExistingFile)
