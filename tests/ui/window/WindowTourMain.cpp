@@ -2,8 +2,9 @@
 // stand-in account service answers the backend requests, a test service answers on a socket of
 // its own, and the settings, logs and runtime folders are temporary. The tour clicks through
 // first start, sign-in, choosing a configuration, connect, disconnect, the account page and
-// logout, checks what the Parts fix, saves a screenshot of each screen, and ends with the tray
-// menu's Quit. With --test-tray-icon it is the tray probe child, as the program is.
+// logout, checks on each screen its colours, texts, layout direction and what the test service
+// saw, saves a screenshot of each screen, and ends with the tray menu's Quit. With --test-tray-icon it is the tray
+// probe child, as the program is.
 //   lumatrel_window_tour --out FOLDER
 #include "Crypto.h"
 #include "LoggerManager.h"
