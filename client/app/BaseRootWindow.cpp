@@ -21,7 +21,7 @@ BaseRootWindow::BaseRootWindow(QWindow* parent)
     controller = new ApplicationController(QString(), this);
     connect(controller, &ApplicationController::showWindowReceived, this, [this] { forceActivateWindow(); });
     connect(controller, &ApplicationController::systemTrayIconAvailableReceived, this, &BaseRootWindow::showTrayIcon);
-    connect(this, &BaseRootWindow::showTrayIcon, balloonText, &TrayBalloonText::forgetServer);
+    connect(this, &BaseRootWindow::showTrayIcon, balloonText, &TrayBalloonText::learnTray);
     connect(controller, &ApplicationController::systemTrayIconUnavailableReceived, this,
         &BaseRootWindow::waitAndTestTrayIcon);
 

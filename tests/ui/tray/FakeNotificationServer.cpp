@@ -3,15 +3,18 @@
 // standard output:
 //   READY                 the names are owned
 //   ITEM <service>        a tray icon registered with the watcher
+//   CAPABILITIES          a GetCapabilities call
 //   NOTIFY <json>         a Notify call: {"app_name", "app_icon", "summary", "body", "actions",
 //                         "urgency", "expire_timeout"}
-// Options: --markup advertises "body-markup" among the capabilities; --watcher also owns
-// org.kde.StatusNotifierWatcher, reporting a registered host, which is what makes Qt show its tray
-// icon as a StatusNotifierItem and send its balloons here; --no-host makes that watcher report no
-// host.
+// Options: --markup advertises "body-markup" among the capabilities; --silent never answers
+// GetCapabilities, as a hung server; --watcher also owns org.kde.StatusNotifierWatcher, reporting a
+// registered host, which is what makes Qt show its tray icon as a StatusNotifierItem and send its
+// balloons here; --no-host makes that watcher report no host. Each server lets another take its
+// name, as desktop notification servers do; --replace takes it from the one running.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,20 +34,27 @@ void say(QByteArray const& line)
 
 } // namespace
 
-class Notifications : public QObject
+class Notifications : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
 public:
-    explicit Notifications(bool markup)
+    Notifications(bool markup, bool silent)
         : m_markup(markup)
+        , m_silent(silent)
     {
     }
 
 public slots:
-    QStringList GetCapabilities() const
+    QStringList GetCapabilities()
     {
+        say("CAPABILITIES");
+        if (m_silent) {
+            // The caller waits until its own time-out: the reply is never sent.
+            setDelayedReply(true);
+            return {};
+        }
         QStringList capabilities { QStringLiteral("body"), QStringLiteral("actions") };
         if (m_markup) {
             capabilities << QStringLiteral("body-markup") << QStringLiteral("body-images");
@@ -76,6 +86,7 @@ public slots:
 
 private:
     bool m_markup;
+    bool m_silent;
     uint m_lastId = 0;
 };
 
@@ -128,9 +139,15 @@ int main(int argc, char** argv)
     constexpr auto everything
         = QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals | QDBusConnection::ExportAllProperties;
 
-    Notifications notifications(arguments.contains(QStringLiteral("--markup")));
+    Notifications notifications(
+        arguments.contains(QStringLiteral("--markup")), arguments.contains(QStringLiteral("--silent")));
+    auto const takeOver = arguments.contains(QStringLiteral("--replace"))
+        ? QDBusConnectionInterface::ReplaceExistingService
+        : QDBusConnectionInterface::DontQueueService;
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications, everything)
-        || !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
+        || bus.interface()->registerService(
+               QStringLiteral("org.freedesktop.Notifications"), takeOver, QDBusConnectionInterface::AllowReplacement)
+            != QDBusConnectionInterface::ServiceRegistered) {
         std::fprintf(stderr, "cannot own org.freedesktop.Notifications\n");
         return 2;
     }

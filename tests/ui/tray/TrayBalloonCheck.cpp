@@ -1,4 +1,4 @@
-// Shows one tray balloon through the real tray view (qml/Tray/View.qml) over the real root window,
+// Shows tray balloons through the real tray view (qml/Tray/View.qml) over the real root window,
 // with a title and a message full of markup, and checks what the desktop got:
 //   --case markup   a tray host and a notification server that renders body markup on the test's
 //                   bus: Qt sends the balloon to the server, the body escaped, the summary as it is
@@ -8,10 +8,16 @@
 //                   server, although one that renders markup is there
 //   --case no-host  the same with a watcher on the bus that has no host: what Qt looks at is
 //                   whether a host is registered
+//   --case silent   a tray host and a server that never answers GetCapabilities: several balloons
+//                   cost it one call in all and go escaped; then a server that shows the body as
+//                   text takes the name over, is asked in turn, and the next balloon goes as it is
+// The window learns how balloons are shown without waiting for the bus, so a balloon waits until
+// its answers are in, except where the answer that never comes is the point.
 // run-tray-balloon.sh runs it under Xvfb with a private session bus. Exit 0 when every check held.
 #include "LoggerManager.h"
 #include "PrivateUserFolders.h"
 #include "app/RootWindow.h"
+#include "app/TrayBalloonText.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -93,6 +99,81 @@ bool hasPlainLabel(QWidget* balloon, QString const& text)
     return false;
 }
 
+// A fake notification server and what it says.
+class FakeServer
+{
+public:
+    FakeServer()
+        : log(process)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+
+    ~FakeServer()
+    {
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+
+    bool start(QString const& program, QStringList const& arguments)
+    {
+        process.start(program, arguments);
+        return QTest::qWaitFor([this] { return log.lines.contains(QStringLiteral("READY")); }, 10000);
+    }
+
+    QStringList notifications() const { return log.starting(QStringLiteral("NOTIFY ")); }
+    int capabilityCalls() const { return log.lines.count(QStringLiteral("CAPABILITIES")); }
+
+    QProcess process;
+    ServerLog log;
+};
+
+QString notifyBody(QString const& line)
+{
+    return QJsonDocument::fromJson(line.toUtf8()).object().value(QStringLiteral("body")).toString();
+}
+
+void showBalloon(QObject* tray)
+{
+    QMetaObject::invokeMethod(
+        tray, "showTrayNotification", Q_ARG(QVariant, title), Q_ARG(QVariant, message), Q_ARG(QVariant, true));
+}
+
+// The hung server is asked once, whatever the number of balloons; its successor is asked again.
+void checkSilentThenReplaced(QObject* tray, TrayBalloonText* balloonText, FakeServer& silent, QString const& program)
+{
+    // Asked once the icon is made, not at a balloon: the balloons find the question already out.
+    expect(QTest::qWaitFor([&] { return silent.capabilityCalls() > 0; }, 10000),
+        QStringLiteral("the server was not asked once the icon was made"));
+    constexpr int balloons = 3;
+    for (int shown = 0; shown < balloons; ++shown) {
+        showBalloon(tray);
+    }
+    expect(QTest::qWaitFor([&] { return silent.notifications().size() == balloons; }, 20000),
+        QStringLiteral("%1 of %2 balloons reached the silent server").arg(silent.notifications().size()).arg(balloons));
+    for (QString const& line : silent.notifications()) {
+        expect(notifyBody(line) == escapedMessage,
+            QStringLiteral("a body to the silent server is %1, not escaped").arg(notifyBody(line)));
+    }
+    expect(silent.capabilityCalls() == 1,
+        QStringLiteral("%1 balloons cost %2 GetCapabilities calls, not 1").arg(balloons).arg(silent.capabilityCalls()));
+
+    FakeServer successor;
+    expect(successor.start(program, { QStringLiteral("--replace") }),
+        QStringLiteral("the second notification server did not take the name"));
+    expect(QTest::qWaitFor([&] { return successor.capabilityCalls() > 0 && balloonText->hasAnswers(); }, 10000),
+        QStringLiteral("the server that took the name over was not asked, or its answer did not come in"));
+    showBalloon(tray);
+    expect(QTest::qWaitFor([&] { return !successor.notifications().isEmpty(); }, 10000),
+        QStringLiteral("no Notify call reached the server that took the name over"));
+    expect(notifyBody(successor.notifications().value(0)) == message,
+        QStringLiteral("the body to the plain server is %1, not as it is")
+            .arg(notifyBody(successor.notifications().value(0))));
+    expect(successor.capabilityCalls() == 1,
+        QStringLiteral("the second server got %1 GetCapabilities calls, not 1").arg(successor.capabilityCalls()));
+    expect(silent.capabilityCalls() == 1, QStringLiteral("the silent server was asked again"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,17 +185,18 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Lumatrel"));
     QApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.addOption(
-        { QStringLiteral("case"), QStringLiteral("markup, plain, xembed or no-host."), QStringLiteral("case") });
+    parser.addOption({ QStringLiteral("case"), QStringLiteral("markup, plain, xembed, no-host or silent."),
+        QStringLiteral("case") });
     parser.addOption({ QStringLiteral("notifications"), QStringLiteral("The fake notification server."),
         QStringLiteral("program") });
     parser.addOption({ QStringLiteral("out"), QStringLiteral("Folder of the screenshot."), QStringLiteral("folder") });
     parser.process(application);
     QString const testCase = parser.value(QStringLiteral("case"));
-    bool const statusNotifier = testCase == QStringLiteral("markup") || testCase == QStringLiteral("plain");
+    QString const serverProgram = parser.value(QStringLiteral("notifications"));
+    bool const statusNotifier = testCase == QStringLiteral("markup") || testCase == QStringLiteral("plain")
+        || testCase == QStringLiteral("silent");
 
-    QProcess server;
-    ServerLog serverLog(server);
+    FakeServer server;
     QStringList serverArguments;
     if (testCase != QStringLiteral("xembed")) {
         serverArguments << QStringLiteral("--watcher");
@@ -125,20 +207,31 @@ int main(int argc, char** argv)
     if (testCase != QStringLiteral("plain")) {
         serverArguments << QStringLiteral("--markup");
     }
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(parser.value(QStringLiteral("notifications")), serverArguments);
-    if (!QTest::qWaitFor([&] { return serverLog.lines.contains(QStringLiteral("READY")); }, 10000)) {
+    if (testCase == QStringLiteral("silent")) {
+        serverArguments << QStringLiteral("--silent");
+    }
+    if (!server.start(serverProgram, serverArguments)) {
         std::fprintf(stderr, "the fake notification server did not start\n");
         return 2;
     }
 
-    // The tray probe's answer is not needed: the icon is made here, as the view does on "available".
+    // The tray probe's answer is not needed: the icon is made here, as the interface does when the
+    // window reports a tray, in a handler of that signal after the window's own.
     BaseRootWindow::setTrayProbeProgram(QStringLiteral("true"));
     RootWindow window;
+    auto* balloonText = window.findChild<TrayBalloonText*>();
+    if (!balloonText) {
+        std::fprintf(stderr, "the window has no TrayBalloonText\n");
+        return 2;
+    }
     QQmlEngine engine;
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qml/Tray/View.qml")));
-    QObject* tray = component.createWithInitialProperties(
-        { { QStringLiteral("window"), QVariant::fromValue<QObject*>(&window) } });
+    QObject* tray = nullptr;
+    QObject::connect(&window, &BaseRootWindow::showTrayIcon, [&] {
+        tray = component.createWithInitialProperties(
+            { { QStringLiteral("window"), QVariant::fromValue<QObject*>(&window) } });
+    });
+    emit window.showTrayIcon();
     if (!tray) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(component.errorString()));
         return 2;
@@ -147,19 +240,23 @@ int main(int argc, char** argv)
     // Qt chose its way when it made the icon: a StatusNotifierItem registered with the watcher, or
     // an XEmbed icon docked in the tray.
     bool const iconShown = statusNotifier
-        ? QTest::qWaitFor([&] { return !serverLog.starting(QStringLiteral("ITEM ")).isEmpty(); }, 10000)
+        ? QTest::qWaitFor([&] { return !server.log.starting(QStringLiteral("ITEM ")).isEmpty(); }, 10000)
         : QTest::qWaitFor([] { return visibleTopLevel("QSystemTrayIconSys") != nullptr; }, 10000);
     expect(iconShown, QStringLiteral("the tray icon was not shown the expected way"));
 
-    QMetaObject::invokeMethod(
-        tray, "showTrayNotification", Q_ARG(QVariant, title), Q_ARG(QVariant, message), Q_ARG(QVariant, true));
+    if (testCase == QStringLiteral("silent")) {
+        checkSilentThenReplaced(tray, balloonText, server, serverProgram);
+    } else {
+        expect(QTest::qWaitFor([&] { return balloonText->hasAnswers(); }, 10000),
+            QStringLiteral("the answers of the bus did not come in"));
+        showBalloon(tray);
+    }
 
-    if (statusNotifier) {
-        expect(QTest::qWaitFor([&] { return !serverLog.starting(QStringLiteral("NOTIFY ")).isEmpty(); }, 10000),
+    if (testCase == QStringLiteral("markup") || testCase == QStringLiteral("plain")) {
+        expect(QTest::qWaitFor([&] { return !server.notifications().isEmpty(); }, 10000),
             QStringLiteral("no Notify call reached the notification server"));
-        QJsonObject const notify
-            = QJsonDocument::fromJson(serverLog.starting(QStringLiteral("NOTIFY ")).value(0).toUtf8()).object();
-        std::printf("Notify: %s\n", qUtf8Printable(serverLog.starting(QStringLiteral("NOTIFY ")).value(0)));
+        QJsonObject const notify = QJsonDocument::fromJson(server.notifications().value(0).toUtf8()).object();
+        std::printf("Notify: %s\n", qUtf8Printable(server.notifications().value(0)));
         expect(notify.value(QStringLiteral("app_name")).toString() == QStringLiteral("Lumatrel"),
             QStringLiteral("app_name"));
         expect(notify.value(QStringLiteral("summary")).toString() == title, QStringLiteral("the summary changed"));
@@ -167,7 +264,7 @@ int main(int argc, char** argv)
         expect(notify.value(QStringLiteral("body")).toString() == expectedBody,
             QStringLiteral("the body is %1, not %2")
                 .arg(notify.value(QStringLiteral("body")).toString(), expectedBody));
-    } else {
+    } else if (!statusNotifier) {
         QWidget* balloon = nullptr;
         expect(QTest::qWaitFor([&] { return (balloon = visibleTopLevel("QBalloonTip")) != nullptr; }, 10000),
             QStringLiteral("Qt showed no balloon of its own"));
@@ -180,13 +277,11 @@ int main(int argc, char** argv)
         }
         // The server had its chance while the balloon came up; a call would have arrived by now.
         QTest::qWait(200);
-        expect(serverLog.starting(QStringLiteral("NOTIFY ")).isEmpty(),
+        expect(server.notifications().isEmpty(),
             QStringLiteral("a balloon of Qt's own also went to the notification server"));
     }
 
     delete tray;
-    server.terminate();
-    server.waitForFinished(3000);
     std::printf("%s: %s\n", qUtf8Printable(testCase), failures == 0 ? "passed" : "FAILED");
     return failures == 0 ? 0 : 1;
 }
