@@ -211,6 +211,7 @@ protected:
         environment.insert(QStringLiteral("LUMATREL_TEST_SERVICE_BASE"), backend.serviceBase);
         environment.insert(QStringLiteral("LUMATREL_TEST_SERVICE_NAME"), serviceName);
         environment.insert(QStringLiteral("LUMATREL_TEST_LOG_FOLDER"), logs.path());
+        logFolder = logs.path();
     }
 
     std::unique_ptr<QProcess> startInstance()
@@ -225,7 +226,7 @@ protected:
     QStringList logLines() const
     {
         QStringList lines;
-        for (const QString& file : filesBelow(logs.path())) {
+        for (const QString& file : filesBelow(logFolder)) {
             QFile log(file);
             if (log.open(QIODevice::ReadOnly)) {
                 lines += QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -241,8 +242,30 @@ protected:
             std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(ending); }));
     }
 
+    // The lines of the log that contain `part`, without their time.
+    QStringList linesContaining(const QString& part) const
+    {
+        QStringList found;
+        for (const QString& line : logLines()) {
+            if (line.contains(part)) {
+                found << line.section(QLatin1Char(' '), 1);
+            }
+        }
+        return found;
+    }
+
+    // Waits for the process to end, or sees that it already has.
+    static bool hasEnded(QProcess& process)
+    {
+        return process.state() == QProcess::NotRunning || process.waitForFinished(30000);
+    }
+
     static void kill9(QProcess& process)
     {
+        // An ended process has the id 0, and kill(0) would hit this test's own process group.
+        if (process.state() == QProcess::NotRunning || process.processId() <= 0) {
+            return;
+        }
         ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
         process.waitForFinished(10000);
     }
@@ -251,6 +274,7 @@ protected:
     StandinAccountService backend;
     std::unique_ptr<DaemonEndpoint> service;
     QTemporaryDir logs;
+    QString logFolder;
     QProcessEnvironment environment;
 };
 
@@ -283,6 +307,71 @@ TEST_F(PrimaryInstanceTest, SecondStartRaisesTheRunningInstanceAndAKilledOneIsRe
     EXPECT_TRUE(waitFor([&] { return countLines(raised) == 2; }));
     EXPECT_EQ(second->state(), QProcess::Running);
     kill9(*second);
+}
+
+// A runtime folder that is not this user's alone (as after su) counts as none: the program meets
+// in the private folder of its application data, not in a stand-in under the temporary folder, so
+// two starts with different temporary folders still find each other. The session's folder is
+// left as it is.
+TEST_F(PrimaryInstanceTest, UnusableRuntimeFolderCountsAsNone)
+{
+    struct Row
+    {
+        const char* title;
+        mode_t mode;
+        bool anotherOwner;
+    };
+    const Row rows[] = {
+        { "open to everyone", 0755, false },
+        { "open to the group", 0770, false },
+        { "another user's", 0700, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        if (row.anotherOwner && ::geteuid() != 0) {
+            continue; // only root can give a folder away
+        }
+        QTemporaryDir root;
+        QTemporaryDir rowLogs;
+        environment.insert(QStringLiteral("LUMATREL_TEST_LOG_FOLDER"), rowLogs.path());
+        logFolder = rowLogs.path();
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" }) {
+            const QString folder = QDir(root.path()).filePath(QString::fromLatin1(name).toLower());
+            ASSERT_TRUE(QDir().mkpath(folder));
+            environment.insert(QString::fromLatin1(name), folder);
+        }
+        const QByteArray session = QFile::encodeName(QDir(root.path()).filePath(QStringLiteral("session")));
+        ASSERT_EQ(::mkdir(session.constData(), 0700), 0);
+        ASSERT_EQ(::chmod(session.constData(), row.mode), 0);
+        if (row.anotherOwner) {
+            ASSERT_EQ(::chown(session.constData(), 65534, 65534), 0);
+        }
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QFile::decodeName(session));
+        const QString privateSocket
+            = QDir(root.path()).filePath(QStringLiteral("xdg_data_home/Lumatrel/runtime/")) + instanceKey;
+
+        QTemporaryDir firstTemporary;
+        environment.insert(QStringLiteral("TMPDIR"), firstTemporary.path());
+        auto first = startInstance();
+        ASSERT_TRUE(waitFor([&] { return !linesContaining(QStringLiteral("for commands")).isEmpty(); }, 90000))
+            << first->readAll().constData();
+        ASSERT_EQ(linesContaining(QStringLiteral("for commands")).join(QLatin1Char('\n')).toStdString(),
+            (QStringLiteral("[CLIENT] Listening for commands on ") + privateSocket).toStdString());
+
+        QTemporaryDir secondTemporary;
+        environment.insert(QStringLiteral("TMPDIR"), secondTemporary.path());
+        auto second = startInstance();
+        EXPECT_TRUE(hasEnded(*second));
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
+        EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+
+        struct stat status = {};
+        ASSERT_EQ(::stat(session.constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, row.mode);
+        kill9(*first);
+        kill9(*second);
+    }
 }
 
 TEST_F(PrimaryInstanceTest, PrimaryProbesTheTrayThroughAChildOfItself)
