@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 
+class LocalSocketAddress;
 class QLocalServer;
 
 // Both ends of the command channel of the desktop program. Inside the primary instance an object
@@ -11,7 +13,8 @@ class QLocalServer;
 // processes: a second instance asks for the window, the tray probe reports the system tray.
 //
 // The socket lives in the user's private runtime folder (UserRuntimeFolder), so only this user's
-// processes reach it.
+// processes reach it. Both ends name it alike (LocalSocketAddress), through its folder when its
+// path is too long for a local socket's address.
 // Each connection carries one encrypted command frame; the server answers by closing it.
 class ApplicationController : public QObject
 {
@@ -28,6 +31,7 @@ public:
 
     // Starts serving the command socket whose name ends with `name` (tests pass their own).
     ApplicationController(const QString& name, QObject* parent = nullptr);
+    ~ApplicationController() override;
 
     void processCommand(const QVariantMap& command);
     bool isListening() const;
@@ -52,4 +56,6 @@ private:
     void acceptConnections();
 
     QLocalServer* server;
+    // Outlives the server's listening (see the destructor).
+    std::unique_ptr<LocalSocketAddress> serverAddress;
 };

@@ -58,6 +58,19 @@ mode_t modeOf(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : 0;
 }
 
+QStringList logLines()
+{
+    QStringList lines;
+    QDir const folder(LoggerManager::logFolders().value(0));
+    for (const QString& file : folder.entryList({ QStringLiteral("*.log") }, QDir::Files)) {
+        QFile log(folder.filePath(file));
+        if (log.open(QIODevice::ReadOnly)) {
+            lines += QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+        }
+    }
+    return lines;
+}
+
 class ApplicationControllerTest : public ::testing::Test
 {
 protected:
@@ -160,6 +173,48 @@ TEST_F(ApplicationControllerTest, AnUnusableRuntimeFolderCountsAsNone)
         EXPECT_TRUE(ApplicationController::fireShowWindow(name));
         EXPECT_EQ(modeOf(row.folder), modeBefore);
     }
+}
+
+// A socket path longer than a local socket's address holds (107 bytes) is served and reached
+// through its folder; the socket is still the named file, only for its owner, and it is removed
+// with the server.
+TEST_F(ApplicationControllerTest, ALongPathIsServedAndReachedThroughItsFolder)
+{
+    if (!QFileInfo(QStringLiteral("/proc/self/fd")).isDir()) {
+        GTEST_SKIP() << "no /proc to reach a socket through its folder";
+    }
+    const QString folder
+        = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR"))
+              .filePath(QStringLiteral("a-deep-folder/of-a-home-with-a-long-name/and-more-folders-below-it"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const RuntimeFolderVariable runtime { QFile::encodeName(folder) };
+    const QString path = ApplicationController::serverPath(name);
+    ASSERT_GT(QFile::encodeName(path).size(), 107);
+    {
+        ApplicationController controller(name);
+        QSignalSpy show(&controller, &ApplicationController::showWindowReceived);
+        ASSERT_TRUE(controller.isListening());
+        EXPECT_TRUE(ApplicationController::fireShowWindow(name));
+        EXPECT_EQ(show.count(), 1);
+        EXPECT_EQ(modeOf(path) & 0777, 0700u);
+        EXPECT_EQ(QFileInfo(path).ownerId(), ::geteuid());
+        EXPECT_FALSE(ApplicationController::fireShowWindow(uniqueName()));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList());
+
+    // A name that does not fit even that way: the log says why nobody can reach this instance.
+    const QString tooLong = QStringLiteral(".") + QString(120, QLatin1Char('n'));
+    ApplicationController unreachable(tooLong);
+    EXPECT_FALSE(unreachable.isListening());
+    const QString cannot
+        = QStringLiteral("[CLIENT] Cannot listen for commands on ") + ApplicationController::serverPath(tooLong);
+    const QStringList lines = logLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+        [&](const QString& line) { return line.contains(cannot) && line.contains(QStringLiteral("107")); }));
 }
 
 TEST_F(ApplicationControllerTest, EachCommandWordRaisesItsSignal)
@@ -282,13 +337,7 @@ TEST_F(ApplicationControllerTest, ListenResultIsLogged)
     EXPECT_FALSE(failed.isListening());
     EXPECT_FALSE(ApplicationController::fireShowWindow(blocked));
 
-    QStringList lines;
-    QDir const folder(LoggerManager::logFolders().value(0));
-    for (const QString& file : folder.entryList({ QStringLiteral("*.log") }, QDir::Files)) {
-        QFile log(folder.filePath(file));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        lines += QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
-    }
+    const QStringList lines = logLines();
     const QString listening
         = QStringLiteral("[CLIENT] Listening for commands on ") + ApplicationController::serverPath(name);
     const QString cannot

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -270,7 +271,22 @@ protected:
         process.waitForFinished(10000);
     }
 
+    // Gives the instances a home, XDG folders and temporary folder of this test's own, each for
+    // its owner alone; returns the root that holds them.
+    QString usePrivateFolders()
+    {
+        for (const char* name :
+            { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR" }) {
+            const QString folder = QDir(folders.path()).filePath(QString::fromLatin1(name).toLower());
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            environment.insert(QString::fromLatin1(name), folder);
+        }
+        return folders.path();
+    }
+
     const QString serviceName = QStringLiteral(".program-test-%1").arg(getpid());
+    QTemporaryDir folders;
     StandinAccountService backend;
     std::unique_ptr<DaemonEndpoint> service;
     QTemporaryDir logs;
@@ -372,6 +388,43 @@ TEST_F(PrimaryInstanceTest, UnusableRuntimeFolderCountsAsNone)
         kill9(*first);
         kill9(*second);
     }
+}
+
+// Without a runtime folder, a deep home folder puts the command socket's path beyond what a local
+// socket's address holds; the instances still meet there, and the tray probe reaches its primary.
+TEST_F(PrimaryInstanceTest, LongHomeFolderPathStillHandsOver)
+{
+    if (!QFileInfo(QStringLiteral("/proc/self/fd")).isDir()) {
+        GTEST_SKIP() << "no /proc to reach a socket through its folder";
+    }
+    const QString home
+        = QDir(usePrivateFolders()).filePath(QStringLiteral("a-home-folder-of-a-length-seen-on-real-machines"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    environment.insert(QStringLiteral("HOME"), home);
+    for (const char* name : { "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" }) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    const QString socket = QDir(home).filePath(QStringLiteral(".local/share/Lumatrel/runtime/")) + instanceKey;
+    ASSERT_GT(QFile::encodeName(socket).size(), 107);
+
+    auto first = startInstance();
+    const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + socket;
+    ASSERT_TRUE(waitFor([&] { return !linesContaining(QStringLiteral("for commands")).isEmpty(); }, 90000))
+        << first->readAll().constData();
+    ASSERT_EQ(
+        linesContaining(QStringLiteral("for commands")).join(QLatin1Char('\n')).toStdString(), listening.toStdString());
+    EXPECT_TRUE(QFileInfo(socket).exists());
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(testInstance, QStringList());
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
+    EXPECT_TRUE(waitFor(
+        [&] { return countLines(QStringLiteral("[CLIENT] Command received: system_tray_icon_unavailable")) >= 1; }));
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+    kill9(*first);
 }
 
 TEST_F(PrimaryInstanceTest, PrimaryProbesTheTrayThroughAChildOfItself)
