@@ -106,7 +106,7 @@ void ApplicationController::processCommand(const QVariantMap& command)
     }
 }
 
-bool ApplicationController::sendCommand(const QString& name, const QVariantMap& command)
+bool ApplicationController::sendCommand(const QString& name, const QVariantMap& command, int timeoutMs)
 {
     enum Outcome
     {
@@ -154,7 +154,7 @@ bool ApplicationController::sendCommand(const QString& name, const QVariantMap& 
         }
     });
 
-    timer.start(deliveryTimeoutMs);
+    timer.start(timeoutMs);
     socket.connectToServer(address.name(), QIODevice::ReadWrite);
     if (outcome == Pending) {
         loop.exec();

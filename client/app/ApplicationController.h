@@ -26,7 +26,8 @@ public:
     static const QString commandSystemTrayIconAvailable;
     static const QString commandSystemTrayIconUnavailable;
 
-    // How long a sender waits for the server to take its command and close the connection.
+    // How long a sender waits for the server to take its command and close the connection, unless
+    // it is given a time of its own.
     static constexpr int deliveryTimeoutMs = 1000;
 
     // Starts serving the command socket whose name ends with `name` (tests pass their own).
@@ -41,8 +42,8 @@ public:
     static QString serverPath(const QString& name);
 
     // Delivers one command; true only when the frame was written and the server then closed the
-    // connection. Blocks in a local event loop for at most deliveryTimeoutMs.
-    static bool sendCommand(const QString& name, const QVariantMap& command);
+    // connection. Blocks in a local event loop for at most `timeoutMs`.
+    static bool sendCommand(const QString& name, const QVariantMap& command, int timeoutMs = deliveryTimeoutMs);
     static bool fireShowWindow(const QString& name);
     static bool fireSystemTrayIconAvailable(const QString& name);
     static bool fireSystemTrayIconUnavailable(const QString& name);

@@ -6,12 +6,15 @@
 #include "StandinAccountService.h"
 #include "app/ApplicationController.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -285,6 +288,35 @@ protected:
         return folders.path();
     }
 
+    // The program's file in the runtime folder the instances are given.
+    QString runtimeFile(const QString& name) const
+    {
+        return QDir(environment.value(QStringLiteral("XDG_RUNTIME_DIR"))).filePath(name);
+    }
+
+    // True once process `pid` holds the exclusive flock on the file at `path`. Read from the
+    // kernel's table of locks: a probe with a lock of its own could turn that very start into a
+    // second one.
+    static bool holdsLock(qint64 pid, const QString& path)
+    {
+        struct stat file = {};
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !locks.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QByteArray holder = QByteArray::number(pid);
+        const QByteArray inode = ':' + QByteArray::number(static_cast<qulonglong>(file.st_ino));
+        for (const QByteArray& line : locks.readAll().split('\n')) {
+            // "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF"
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(3) == "WRITE" && fields.at(4) == holder
+                && fields.at(5).endsWith(inode)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     const QString serviceName = QStringLiteral(".program-test-%1").arg(getpid());
     QTemporaryDir folders;
     StandinAccountService backend;
@@ -323,6 +355,132 @@ TEST_F(PrimaryInstanceTest, SecondStartRaisesTheRunningInstanceAndAKilledOneIsRe
     EXPECT_TRUE(waitFor([&] { return countLines(raised) == 2; }));
     EXPECT_EQ(second->state(), QProcess::Running);
     kill9(*second);
+}
+
+// The first start holds the guard but does not listen yet (it is stopped right after taking the
+// lock): the second keeps trying instead of giving up, and is handed over once the first listens.
+TEST_F(PrimaryInstanceTest, SecondStartWhileTheFirstIsStillStartingIsHandedOver)
+{
+    if (!QFile::exists(QStringLiteral("/proc/locks"))) {
+        GTEST_SKIP() << "no /proc to see when the first start holds the lock";
+    }
+    usePrivateFolders();
+    const QString lock = runtimeFile(instanceKey + QStringLiteral(".lock"));
+    const QString socket = runtimeFile(instanceKey);
+    std::unique_ptr<QProcess> first;
+    // Stopped a moment after the lock, the first may still have gone on to listen: then it is
+    // started again.
+    for (int round = 0; round < 10 && !first; ++round) {
+        first = startInstance();
+        ASSERT_TRUE(first->waitForStarted());
+        const qint64 pid = first->processId();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!holdsLock(pid, lock) && elapsed.elapsed() < 90000 && first->state() == QProcess::Running) {
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(first->state(), QProcess::Running) << first->readAll().constData();
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+        ASSERT_TRUE(holdsLock(pid, lock)) << first->readAll().constData();
+        if (QFileInfo::exists(socket)) {
+            ::kill(static_cast<pid_t>(pid), SIGCONT);
+            kill9(*first);
+            first.reset();
+            QFile::remove(socket);
+            for (const QString& file : filesBelow(logFolder)) {
+                QFile::remove(file);
+            }
+        }
+    }
+    ASSERT_TRUE(first) << "the first start listened before it could be stopped, every time";
+
+    auto second = startInstance();
+    EXPECT_FALSE(second->waitForFinished(500)) << "the second start gave up while the first was starting";
+    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
+    ASSERT_TRUE(hasEnded(*second));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << second->readAll().constData();
+    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    kill9(*first);
+}
+
+// The first start listens but does not answer for longer than one delivery may take (its window
+// is still being built; here it is stopped): the second start's request waits for it and is taken
+// once, not sent again.
+TEST_F(PrimaryInstanceTest, SecondStartWaitsForAFirstThatListensButDoesNotAnswerYet)
+{
+    usePrivateFolders();
+    const QString raised = QStringLiteral("[CLIENT] Command received: show_window");
+    auto first = startInstance();
+    const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
+    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 1; }, 90000)) << first->readAll().constData();
+    ASSERT_EQ(::kill(static_cast<pid_t>(first->processId()), SIGSTOP), 0);
+
+    auto second = startInstance();
+    EXPECT_FALSE(second->waitForFinished(ApplicationController::deliveryTimeoutMs + 500));
+    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
+    ASSERT_TRUE(hasEnded(*second));
+    EXPECT_EQ(second->exitCode(), 0) << second->readAll().constData();
+
+    // A later request is taken after every earlier one: by then a repeated one would show.
+    auto third = startInstance();
+    ASSERT_TRUE(hasEnded(*third));
+    EXPECT_EQ(third->exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return countLines(raised) >= 2; }));
+    EXPECT_EQ(countLines(raised), 2);
+    kill9(*first);
+}
+
+// A holder of the guard that never listens: the start gives up after its bounded wait, says so on
+// standard error and in the log, and ends with an error.
+TEST_F(PrimaryInstanceTest, SecondStartThatCannotHandOverSaysSoAndFails)
+{
+    usePrivateFolders();
+    Child holder(guardHolder(), { instanceKey }, environment);
+    ASSERT_TRUE(holder.waitForLine(QStringLiteral("primary")));
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(testInstance, QStringList());
+    ASSERT_TRUE(second.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(errors.contains(QStringLiteral("Cannot hand over to the running instance"))) << errors.toStdString();
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 0);
+    const QStringList lines = logLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains(QStringLiteral("[CLIENT] Cannot hand over to the running instance"));
+    })) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(holder.process.state(), QProcess::Running);
+}
+
+// The holder ends while the start is still trying to reach it: the start takes the guard and runs
+// as the primary instance, which the next start then reaches.
+TEST_F(PrimaryInstanceTest, SecondStartBecomesPrimaryWhenTheHolderEndsMeanwhile)
+{
+    usePrivateFolders();
+    auto holder = std::make_unique<Child>(guardHolder(), QStringList { instanceKey }, environment);
+    ASSERT_TRUE(holder->waitForLine(QStringLiteral("primary")));
+
+    auto start = startInstance();
+    EXPECT_FALSE(start->waitForFinished(500)) << start->readAll().constData();
+    ASSERT_TRUE(holder->finish());
+    const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
+    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 1 || start->state() == QProcess::NotRunning; }, 90000));
+    ASSERT_EQ(countLines(listening), 1) << start->readAll().constData();
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+
+    QProcess next;
+    next.setProcessEnvironment(environment);
+    next.start(testInstance, QStringList());
+    ASSERT_TRUE(next.waitForFinished(30000));
+    EXPECT_EQ(next.exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
+    EXPECT_EQ(start->state(), QProcess::Running);
+    kill9(*start);
 }
 
 // A runtime folder that is not this user's alone (as after su) counts as none: the program meets
