@@ -18,3 +18,10 @@ bool OwnerOnlyFolder::tighten(QString const& folder)
     ::close(descriptor);
     return isOwnerOnly;
 }
+
+bool OwnerOnlyFolder::isPrivate(QString const& folder)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::geteuid() && (status.st_mode & 0777) == 0700;
+}

@@ -11,4 +11,9 @@ public:
     // folder itself, so a link put in its place is never followed and another user's folder is left
     // as it is.
     static bool tighten(QString const& folder);
+
+    // True when `folder` is a real folder (not a link) of this process's user that the user may
+    // read, write and enter and nobody else may. Changes nothing: for folders that belong to the
+    // session, not to this program.
+    static bool isPrivate(QString const& folder);
 };

@@ -1,5 +1,6 @@
 #include "ApplicationController.h"
 
+#include "LocalSocketAddress.h"
 #include "LoggerManager.h"
 #include "LumatrelBuildSettings.h"
 #include "MessagesStream.h"
@@ -39,11 +40,23 @@ ApplicationController::ApplicationController(const QString& name, QObject* paren
     const QString path = serverPath(name);
     if (path.isEmpty()) {
         logDebug(QStringLiteral("Cannot listen for commands: no runtime folder"));
-    } else if (server->listen(path)) {
+        return;
+    }
+    serverAddress = std::make_unique<LocalSocketAddress>(path);
+    if (serverAddress->name().isEmpty()) {
+        logDebug(QStringLiteral("Cannot listen for commands on %1: %2").arg(path, serverAddress->errorString()));
+    } else if (server->listen(serverAddress->name())) {
         logDebug(QStringLiteral("Listening for commands on %1").arg(path));
     } else {
         logDebug(QStringLiteral("Cannot listen for commands on %1: %2").arg(path, server->errorString()));
     }
+}
+
+ApplicationController::~ApplicationController()
+{
+    // The server removes its socket by the name it listened on, which may lead through the folder
+    // descriptor that serverAddress holds: it closes while that is still open.
+    server->close();
 }
 
 bool ApplicationController::isListening() const
@@ -93,7 +106,7 @@ void ApplicationController::processCommand(const QVariantMap& command)
     }
 }
 
-bool ApplicationController::sendCommand(const QString& name, const QVariantMap& command)
+bool ApplicationController::sendCommand(const QString& name, const QVariantMap& command, int timeoutMs)
 {
     enum Outcome
     {
@@ -105,6 +118,10 @@ bool ApplicationController::sendCommand(const QString& name, const QVariantMap& 
     const QString path = serverPath(name);
     const QByteArray frame = MessagesStream::serialize(command);
     if (path.isEmpty() || frame.isEmpty()) {
+        return false;
+    }
+    const LocalSocketAddress address(path);
+    if (address.name().isEmpty()) {
         return false;
     }
 
@@ -137,8 +154,8 @@ bool ApplicationController::sendCommand(const QString& name, const QVariantMap& 
         }
     });
 
-    timer.start(deliveryTimeoutMs);
-    socket.connectToServer(path, QIODevice::ReadWrite);
+    timer.start(timeoutMs);
+    socket.connectToServer(address.name(), QIODevice::ReadWrite);
     if (outcome == Pending) {
         loop.exec();
     }

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 
+class LocalSocketAddress;
 class QLocalServer;
 
 // Both ends of the command channel of the desktop program. Inside the primary instance an object
@@ -11,7 +13,8 @@ class QLocalServer;
 // processes: a second instance asks for the window, the tray probe reports the system tray.
 //
 // The socket lives in the user's private runtime folder (UserRuntimeFolder), so only this user's
-// processes reach it.
+// processes reach it. Both ends name it alike (LocalSocketAddress), through its folder when its
+// path is too long for a local socket's address.
 // Each connection carries one encrypted command frame; the server answers by closing it.
 class ApplicationController : public QObject
 {
@@ -23,11 +26,13 @@ public:
     static const QString commandSystemTrayIconAvailable;
     static const QString commandSystemTrayIconUnavailable;
 
-    // How long a sender waits for the server to take its command and close the connection.
+    // How long a sender waits for the server to take its command and close the connection, unless
+    // it is given a time of its own.
     static constexpr int deliveryTimeoutMs = 1000;
 
     // Starts serving the command socket whose name ends with `name` (tests pass their own).
     ApplicationController(const QString& name, QObject* parent = nullptr);
+    ~ApplicationController() override;
 
     void processCommand(const QVariantMap& command);
     bool isListening() const;
@@ -37,8 +42,8 @@ public:
     static QString serverPath(const QString& name);
 
     // Delivers one command; true only when the frame was written and the server then closed the
-    // connection. Blocks in a local event loop for at most deliveryTimeoutMs.
-    static bool sendCommand(const QString& name, const QVariantMap& command);
+    // connection. Blocks in a local event loop for at most `timeoutMs`.
+    static bool sendCommand(const QString& name, const QVariantMap& command, int timeoutMs = deliveryTimeoutMs);
     static bool fireShowWindow(const QString& name);
     static bool fireSystemTrayIconAvailable(const QString& name);
     static bool fireSystemTrayIconUnavailable(const QString& name);
@@ -52,4 +57,6 @@ private:
     void acceptConnections();
 
     QLocalServer* server;
+    // Outlives the server's listening (see the destructor).
+    std::unique_ptr<LocalSocketAddress> serverAddress;
 };

@@ -1,17 +1,19 @@
 #include "ProgramEntry.h"
 
 #include "Application.h"
-#include "ApplicationController.h"
 #include "Crypto.h"
 #include "LoggerManager.h"
 #include "LumatrelBuildSettings.h"
 #include "RunGuard.h"
+#include "SecondStart.h"
 #include "TrayProbe.h"
 
 #include <QCoreApplication>
 #include <QSslSocket>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -43,6 +45,29 @@ void logSslSupport()
         QStringLiteral("Supports SSL Library Build Version: %1").arg(QSslSocket::sslLibraryBuildVersionString()));
 }
 
+// A start that found the guard held: its exit code once it has handed over or given up, or
+// nothing when the holder ended meanwhile and this start is to run as the primary instance.
+std::optional<int> runAsSecondStart(RunGuard& guard, int& argc, char** argv)
+{
+    // Gone again before the primary's application object is made: a process has one at a time.
+    QCoreApplication application(argc, argv);
+    switch (SecondStart::handOver(guard, QString())) {
+    case SecondStart::Outcome::HandedOver:
+        return 0;
+    case SecondStart::Outcome::BecamePrimary:
+        return std::nullopt;
+    case SecondStart::Outcome::Failed:
+        break;
+    }
+    const QString message = QStringLiteral("Cannot hand over to the running instance: it holds the single-instance "
+                                           "lock but took no request to show its window within %1 ms")
+                                .arg(SecondStart::handOverTimeoutMs);
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    LoggerManager::instance()->logDebug(QStringLiteral("CLIENT"), message);
+    return 1;
+}
+
 } // namespace
 
 int ProgramEntry::main(int argc, char** argv, const QString& serviceName)
@@ -58,16 +83,18 @@ int ProgramEntry::main(int argc, char** argv, const QString& serviceName)
         return TrayProbe::reportSystemTray(argc, argv);
     }
 
-    RunGuard guard(QStringLiteral(LUMATREL_CLIENT_INSTANCE_KEY));
-    if (!guard.tryToRun()) {
-        QCoreApplication application(argc, argv);
-        ApplicationController::fireShowWindow(QString());
-        return 0;
-    }
-
+    // Before any application object: a second start logs into the same folders as the primary,
+    // and may turn into the primary itself.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setApplicationName(QStringLiteral(LUMATREL_PRODUCT_NAME));
     QCoreApplication::setOrganizationDomain(QStringLiteral(LUMATREL_WEB_DOMAIN));
+
+    RunGuard guard(QStringLiteral(LUMATREL_CLIENT_INSTANCE_KEY));
+    if (!guard.tryToRun()) {
+        if (const std::optional<int> exitCode = runAsSecondStart(guard, argc, argv)) {
+            return *exitCode;
+        }
+    }
 
     auto application = std::make_unique<Application>(argc, argv, serviceName);
     // Only now: the logger picks the day's file from folders that need the application object

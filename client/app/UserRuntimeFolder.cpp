@@ -46,12 +46,12 @@ QString privateDataFolder()
 
 QString UserRuntimeFolder::path()
 {
-    // Qt accepts XDG_RUNTIME_DIR only when it belongs to this user and is 0700.
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QString const runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (!runtime.isEmpty()) {
-            return runtime;
-        }
+    // Checked here, not by Qt's runtime location: for a folder it rejects (after su, the session's
+    // folder belongs to the user who logged in) Qt substitutes one under TMPDIR, and it creates a
+    // missing one and accepts a relative name.
+    QString const runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && OwnerOnlyFolder::isPrivate(runtime)) {
+        return runtime;
     }
     return privateDataFolder();
 }

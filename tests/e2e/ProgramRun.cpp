@@ -27,12 +27,12 @@ QQuickWindow* programWindow()
 
 void runPendingScenario()
 {
-    ProgramRun::Scenario scenario = std::exchange(pendingScenario, nullptr);
-    // Only the primary instance has the window; the tray probe and a second start never get here,
-    // since they never run an event loop of their own.
-    if (!scenario || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // Only the primary instance has the window. A second start runs short event loops of its own
+    // while it hands over, and may become the primary afterwards: the scenario waits for that.
+    if (!pendingScenario || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;
     }
+    ProgramRun::Scenario scenario = std::exchange(pendingScenario, nullptr);
     if (QTest::qWaitFor([] { return programWindow() != nullptr; }, 30000)) {
         pendingScenarioRan = true;
         scenario(programWindow());

@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,43 @@ int acceptedSockets(const ApplicationController& controller)
 int streams(const ApplicationController& controller)
 {
     return controller.findChildren<MessagesStream*>().size();
+}
+
+// Points XDG_RUNTIME_DIR elsewhere, or unsets it, for the life of the object.
+class RuntimeFolderVariable
+{
+public:
+    explicit RuntimeFolderVariable(const QByteArray& value)
+    {
+        if (value.isNull()) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            qputenv("XDG_RUNTIME_DIR", value);
+        }
+    }
+    ~RuntimeFolderVariable() { qputenv("XDG_RUNTIME_DIR", m_saved); }
+
+private:
+    const QByteArray m_saved = qgetenv("XDG_RUNTIME_DIR");
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 07777) : 0;
+}
+
+QStringList logLines()
+{
+    QStringList lines;
+    QDir const folder(LoggerManager::logFolders().value(0));
+    for (const QString& file : folder.entryList({ QStringLiteral("*.log") }, QDir::Files)) {
+        QFile log(folder.filePath(file));
+        if (log.open(QIODevice::ReadOnly)) {
+            lines += QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+        }
+    }
+    return lines;
 }
 
 class ApplicationControllerTest : public ::testing::Test
@@ -61,18 +99,12 @@ TEST_F(ApplicationControllerTest, ServesInThePrivateRuntimeFolder)
 // take first. A folder found wider is brought back to 0700.
 TEST_F(ApplicationControllerTest, WithoutARuntimeFolderServesInAPrivateDataFolder)
 {
-    struct RuntimeFolderUnset
-    {
-        RuntimeFolderUnset() { qunsetenv("XDG_RUNTIME_DIR"); }
-        ~RuntimeFolderUnset() { qputenv("XDG_RUNTIME_DIR", saved); }
-        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    };
     const QString folder = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Lumatrel/runtime"));
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::setPermissions(folder,
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
             | QFileDevice::ExeOther));
-    const RuntimeFolderUnset unset;
+    const RuntimeFolderVariable unset { QByteArray() };
 
     ApplicationController controller(name);
     QSignalSpy show(&controller, &ApplicationController::showWindowReceived);
@@ -84,6 +116,105 @@ TEST_F(ApplicationControllerTest, WithoutARuntimeFolderServesInAPrivateDataFolde
     EXPECT_EQ(status.st_mode & 07777, 0700u);
     EXPECT_TRUE(ApplicationController::fireShowWindow(name));
     EXPECT_EQ(show.count(), 1);
+}
+
+// A runtime folder that is not a real folder of this user's alone counts as none, whatever Qt
+// would make of it; the folder itself is left as it is.
+TEST_F(ApplicationControllerTest, AnUnusableRuntimeFolderCountsAsNone)
+{
+    QTemporaryDir root;
+    // A relative name would be taken from here.
+    struct CurrentFolder
+    {
+        explicit CurrentFolder(const QString& path) { QDir::setCurrent(path); }
+        ~CurrentFolder() { QDir::setCurrent(saved); }
+        const QString saved = QDir::currentPath();
+    } const current(root.path());
+    const QString privateFolder
+        = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Lumatrel/runtime"));
+    const QDir place(root.path());
+    const auto folderWithMode = [&](const char* name, mode_t mode) {
+        const QString path = place.filePath(QString::fromLatin1(name));
+        ::mkdir(QFile::encodeName(path).constData(), 0700);
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return path;
+    };
+    struct Row
+    {
+        const char* title;
+        QString folder;
+    };
+    QList<Row> rows = {
+        { "open to others", folderWithMode("others", 0755) },
+        { "open to the group", folderWithMode("group", 0750) },
+        { "missing", place.filePath(QStringLiteral("missing")) },
+        { "relative", QStringLiteral("runtime") },
+    };
+    const QString file = place.filePath(QStringLiteral("file"));
+    QFile(file).open(QIODevice::WriteOnly);
+    rows.append({ "a file", file });
+    const QString link = place.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(folderWithMode("target", 0700), link));
+    rows.append({ "a link to a private folder", link });
+    if (::geteuid() == 0) {
+        const QString foreign = folderWithMode("foreign", 0700);
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        rows.append({ "another user's", foreign });
+    }
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        const mode_t modeBefore = modeOf(row.folder);
+        const RuntimeFolderVariable runtime { QFile::encodeName(row.folder) };
+        EXPECT_EQ(ApplicationController::serverPath(name).toStdString(),
+            QDir(privateFolder).filePath(QStringLiteral("com.lumatrel.lumatrel") + name).toStdString());
+        ApplicationController controller(name);
+        EXPECT_TRUE(controller.isListening());
+        EXPECT_TRUE(ApplicationController::fireShowWindow(name));
+        EXPECT_EQ(modeOf(row.folder), modeBefore);
+    }
+}
+
+// A socket path longer than a local socket's address holds (107 bytes) is served and reached
+// through its folder; the socket is still the named file, only for its owner, and it is removed
+// with the server.
+TEST_F(ApplicationControllerTest, ALongPathIsServedAndReachedThroughItsFolder)
+{
+    if (!QFileInfo(QStringLiteral("/proc/self/fd")).isDir()) {
+        GTEST_SKIP() << "no /proc to reach a socket through its folder";
+    }
+    const QString folder
+        = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR"))
+              .filePath(QStringLiteral("a-deep-folder/of-a-home-with-a-long-name/and-more-folders-below-it"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const RuntimeFolderVariable runtime { QFile::encodeName(folder) };
+    const QString path = ApplicationController::serverPath(name);
+    ASSERT_GT(QFile::encodeName(path).size(), 107);
+    {
+        ApplicationController controller(name);
+        QSignalSpy show(&controller, &ApplicationController::showWindowReceived);
+        ASSERT_TRUE(controller.isListening());
+        EXPECT_TRUE(ApplicationController::fireShowWindow(name));
+        EXPECT_EQ(show.count(), 1);
+        EXPECT_EQ(modeOf(path) & 0777, 0700u);
+        EXPECT_EQ(QFileInfo(path).ownerId(), ::geteuid());
+        EXPECT_FALSE(ApplicationController::fireShowWindow(uniqueName()));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList());
+
+    // A name that does not fit even that way: the log says why nobody can reach this instance.
+    const QString tooLong = QStringLiteral(".") + QString(120, QLatin1Char('n'));
+    ApplicationController unreachable(tooLong);
+    EXPECT_FALSE(unreachable.isListening());
+    const QString cannot
+        = QStringLiteral("[CLIENT] Cannot listen for commands on ") + ApplicationController::serverPath(tooLong);
+    const QStringList lines = logLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+        [&](const QString& line) { return line.contains(cannot) && line.contains(QStringLiteral("107")); }));
 }
 
 TEST_F(ApplicationControllerTest, EachCommandWordRaisesItsSignal)
@@ -206,13 +337,7 @@ TEST_F(ApplicationControllerTest, ListenResultIsLogged)
     EXPECT_FALSE(failed.isListening());
     EXPECT_FALSE(ApplicationController::fireShowWindow(blocked));
 
-    QStringList lines;
-    QDir const folder(LoggerManager::logFolders().value(0));
-    for (const QString& file : folder.entryList({ QStringLiteral("*.log") }, QDir::Files)) {
-        QFile log(folder.filePath(file));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        lines += QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
-    }
+    const QStringList lines = logLines();
     const QString listening
         = QStringLiteral("[CLIENT] Listening for commands on ") + ApplicationController::serverPath(name);
     const QString cannot

@@ -6,11 +6,15 @@
 #include "StandinAccountService.h"
 #include "app/ApplicationController.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -211,6 +215,7 @@ protected:
         environment.insert(QStringLiteral("LUMATREL_TEST_SERVICE_BASE"), backend.serviceBase);
         environment.insert(QStringLiteral("LUMATREL_TEST_SERVICE_NAME"), serviceName);
         environment.insert(QStringLiteral("LUMATREL_TEST_LOG_FOLDER"), logs.path());
+        logFolder = logs.path();
     }
 
     std::unique_ptr<QProcess> startInstance()
@@ -225,7 +230,7 @@ protected:
     QStringList logLines() const
     {
         QStringList lines;
-        for (const QString& file : filesBelow(logs.path())) {
+        for (const QString& file : filesBelow(logFolder)) {
             QFile log(file);
             if (log.open(QIODevice::ReadOnly)) {
                 lines += QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -241,16 +246,83 @@ protected:
             std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(ending); }));
     }
 
+    // The lines of the log that contain `part`, without their time.
+    QStringList linesContaining(const QString& part) const
+    {
+        QStringList found;
+        for (const QString& line : logLines()) {
+            if (line.contains(part)) {
+                found << line.section(QLatin1Char(' '), 1);
+            }
+        }
+        return found;
+    }
+
+    // Waits for the process to end, or sees that it already has.
+    static bool hasEnded(QProcess& process)
+    {
+        return process.state() == QProcess::NotRunning || process.waitForFinished(30000);
+    }
+
     static void kill9(QProcess& process)
     {
+        // An ended process has the id 0, and kill(0) would hit this test's own process group.
+        if (process.state() == QProcess::NotRunning || process.processId() <= 0) {
+            return;
+        }
         ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
         process.waitForFinished(10000);
     }
 
+    // Gives the instances a home, XDG folders and temporary folder of this test's own, each for
+    // its owner alone; returns the root that holds them.
+    QString usePrivateFolders()
+    {
+        for (const char* name :
+            { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR" }) {
+            const QString folder = QDir(folders.path()).filePath(QString::fromLatin1(name).toLower());
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            environment.insert(QString::fromLatin1(name), folder);
+        }
+        return folders.path();
+    }
+
+    // The program's file in the runtime folder the instances are given.
+    QString runtimeFile(const QString& name) const
+    {
+        return QDir(environment.value(QStringLiteral("XDG_RUNTIME_DIR"))).filePath(name);
+    }
+
+    // True once process `pid` holds the exclusive flock on the file at `path`. Read from the
+    // kernel's table of locks: a probe with a lock of its own could turn that very start into a
+    // second one.
+    static bool holdsLock(qint64 pid, const QString& path)
+    {
+        struct stat file = {};
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !locks.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QByteArray holder = QByteArray::number(pid);
+        const QByteArray inode = ':' + QByteArray::number(static_cast<qulonglong>(file.st_ino));
+        for (const QByteArray& line : locks.readAll().split('\n')) {
+            // "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF"
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(3) == "WRITE" && fields.at(4) == holder
+                && fields.at(5).endsWith(inode)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     const QString serviceName = QStringLiteral(".program-test-%1").arg(getpid());
+    QTemporaryDir folders;
     StandinAccountService backend;
     std::unique_ptr<DaemonEndpoint> service;
     QTemporaryDir logs;
+    QString logFolder;
     QProcessEnvironment environment;
 };
 
@@ -283,6 +355,234 @@ TEST_F(PrimaryInstanceTest, SecondStartRaisesTheRunningInstanceAndAKilledOneIsRe
     EXPECT_TRUE(waitFor([&] { return countLines(raised) == 2; }));
     EXPECT_EQ(second->state(), QProcess::Running);
     kill9(*second);
+}
+
+// The first start holds the guard but does not listen yet (it is stopped right after taking the
+// lock): the second keeps trying instead of giving up, and is handed over once the first listens.
+TEST_F(PrimaryInstanceTest, SecondStartWhileTheFirstIsStillStartingIsHandedOver)
+{
+    if (!QFile::exists(QStringLiteral("/proc/locks"))) {
+        GTEST_SKIP() << "no /proc to see when the first start holds the lock";
+    }
+    usePrivateFolders();
+    const QString lock = runtimeFile(instanceKey + QStringLiteral(".lock"));
+    const QString socket = runtimeFile(instanceKey);
+    std::unique_ptr<QProcess> first;
+    // Stopped a moment after the lock, the first may still have gone on to listen: then it is
+    // started again.
+    for (int round = 0; round < 10 && !first; ++round) {
+        first = startInstance();
+        ASSERT_TRUE(first->waitForStarted());
+        const qint64 pid = first->processId();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!holdsLock(pid, lock) && elapsed.elapsed() < 90000 && first->state() == QProcess::Running) {
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(first->state(), QProcess::Running) << first->readAll().constData();
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+        ASSERT_TRUE(holdsLock(pid, lock)) << first->readAll().constData();
+        if (QFileInfo::exists(socket)) {
+            ::kill(static_cast<pid_t>(pid), SIGCONT);
+            kill9(*first);
+            first.reset();
+            QFile::remove(socket);
+            for (const QString& file : filesBelow(logFolder)) {
+                QFile::remove(file);
+            }
+        }
+    }
+    ASSERT_TRUE(first) << "the first start listened before it could be stopped, every time";
+
+    auto second = startInstance();
+    EXPECT_FALSE(second->waitForFinished(500)) << "the second start gave up while the first was starting";
+    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
+    ASSERT_TRUE(hasEnded(*second));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << second->readAll().constData();
+    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    kill9(*first);
+}
+
+// The first start listens but does not answer for longer than one delivery may take (its window
+// is still being built; here it is stopped): the second start's request waits for it and is taken
+// once, not sent again.
+TEST_F(PrimaryInstanceTest, SecondStartWaitsForAFirstThatListensButDoesNotAnswerYet)
+{
+    usePrivateFolders();
+    const QString raised = QStringLiteral("[CLIENT] Command received: show_window");
+    auto first = startInstance();
+    const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
+    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 1; }, 90000)) << first->readAll().constData();
+    ASSERT_EQ(::kill(static_cast<pid_t>(first->processId()), SIGSTOP), 0);
+
+    auto second = startInstance();
+    EXPECT_FALSE(second->waitForFinished(ApplicationController::deliveryTimeoutMs + 500));
+    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
+    ASSERT_TRUE(hasEnded(*second));
+    EXPECT_EQ(second->exitCode(), 0) << second->readAll().constData();
+
+    // A later request is taken after every earlier one: by then a repeated one would show.
+    auto third = startInstance();
+    ASSERT_TRUE(hasEnded(*third));
+    EXPECT_EQ(third->exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return countLines(raised) >= 2; }));
+    EXPECT_EQ(countLines(raised), 2);
+    kill9(*first);
+}
+
+// A holder of the guard that never listens: the start gives up after its bounded wait, says so on
+// standard error and in the log, and ends with an error.
+TEST_F(PrimaryInstanceTest, SecondStartThatCannotHandOverSaysSoAndFails)
+{
+    usePrivateFolders();
+    Child holder(guardHolder(), { instanceKey }, environment);
+    ASSERT_TRUE(holder.waitForLine(QStringLiteral("primary")));
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(testInstance, QStringList());
+    ASSERT_TRUE(second.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(errors.contains(QStringLiteral("Cannot hand over to the running instance"))) << errors.toStdString();
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 0);
+    const QStringList lines = logLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains(QStringLiteral("[CLIENT] Cannot hand over to the running instance"));
+    })) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(holder.process.state(), QProcess::Running);
+}
+
+// The holder ends while the start is still trying to reach it: the start takes the guard and runs
+// as the primary instance, which the next start then reaches.
+TEST_F(PrimaryInstanceTest, SecondStartBecomesPrimaryWhenTheHolderEndsMeanwhile)
+{
+    usePrivateFolders();
+    auto holder = std::make_unique<Child>(guardHolder(), QStringList { instanceKey }, environment);
+    ASSERT_TRUE(holder->waitForLine(QStringLiteral("primary")));
+
+    auto start = startInstance();
+    EXPECT_FALSE(start->waitForFinished(500)) << start->readAll().constData();
+    ASSERT_TRUE(holder->finish());
+    const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
+    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 1 || start->state() == QProcess::NotRunning; }, 90000));
+    ASSERT_EQ(countLines(listening), 1) << start->readAll().constData();
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+
+    QProcess next;
+    next.setProcessEnvironment(environment);
+    next.start(testInstance, QStringList());
+    ASSERT_TRUE(next.waitForFinished(30000));
+    EXPECT_EQ(next.exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
+    EXPECT_EQ(start->state(), QProcess::Running);
+    kill9(*start);
+}
+
+// A runtime folder that is not this user's alone (as after su) counts as none: the program meets
+// in the private folder of its application data, not in a stand-in under the temporary folder, so
+// two starts with different temporary folders still find each other. The session's folder is
+// left as it is.
+TEST_F(PrimaryInstanceTest, UnusableRuntimeFolderCountsAsNone)
+{
+    struct Row
+    {
+        const char* title;
+        mode_t mode;
+        bool anotherOwner;
+    };
+    const Row rows[] = {
+        { "open to everyone", 0755, false },
+        { "open to the group", 0770, false },
+        { "another user's", 0700, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        if (row.anotherOwner && ::geteuid() != 0) {
+            continue; // only root can give a folder away
+        }
+        QTemporaryDir root;
+        QTemporaryDir rowLogs;
+        environment.insert(QStringLiteral("LUMATREL_TEST_LOG_FOLDER"), rowLogs.path());
+        logFolder = rowLogs.path();
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" }) {
+            const QString folder = QDir(root.path()).filePath(QString::fromLatin1(name).toLower());
+            ASSERT_TRUE(QDir().mkpath(folder));
+            environment.insert(QString::fromLatin1(name), folder);
+        }
+        const QByteArray session = QFile::encodeName(QDir(root.path()).filePath(QStringLiteral("session")));
+        ASSERT_EQ(::mkdir(session.constData(), 0700), 0);
+        ASSERT_EQ(::chmod(session.constData(), row.mode), 0);
+        if (row.anotherOwner) {
+            ASSERT_EQ(::chown(session.constData(), 65534, 65534), 0);
+        }
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QFile::decodeName(session));
+        const QString privateSocket
+            = QDir(root.path()).filePath(QStringLiteral("xdg_data_home/Lumatrel/runtime/")) + instanceKey;
+
+        QTemporaryDir firstTemporary;
+        environment.insert(QStringLiteral("TMPDIR"), firstTemporary.path());
+        auto first = startInstance();
+        ASSERT_TRUE(waitFor([&] { return !linesContaining(QStringLiteral("for commands")).isEmpty(); }, 90000))
+            << first->readAll().constData();
+        ASSERT_EQ(linesContaining(QStringLiteral("for commands")).join(QLatin1Char('\n')).toStdString(),
+            (QStringLiteral("[CLIENT] Listening for commands on ") + privateSocket).toStdString());
+
+        QTemporaryDir secondTemporary;
+        environment.insert(QStringLiteral("TMPDIR"), secondTemporary.path());
+        auto second = startInstance();
+        EXPECT_TRUE(hasEnded(*second));
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
+        EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+
+        struct stat status = {};
+        ASSERT_EQ(::stat(session.constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, row.mode);
+        kill9(*first);
+        kill9(*second);
+    }
+}
+
+// Without a runtime folder, a deep home folder puts the command socket's path beyond what a local
+// socket's address holds; the instances still meet there, and the tray probe reaches its primary.
+TEST_F(PrimaryInstanceTest, LongHomeFolderPathStillHandsOver)
+{
+    if (!QFileInfo(QStringLiteral("/proc/self/fd")).isDir()) {
+        GTEST_SKIP() << "no /proc to reach a socket through its folder";
+    }
+    const QString home
+        = QDir(usePrivateFolders()).filePath(QStringLiteral("a-home-folder-of-a-length-seen-on-real-machines"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    environment.insert(QStringLiteral("HOME"), home);
+    for (const char* name : { "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" }) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    const QString socket = QDir(home).filePath(QStringLiteral(".local/share/Lumatrel/runtime/")) + instanceKey;
+    ASSERT_GT(QFile::encodeName(socket).size(), 107);
+
+    auto first = startInstance();
+    const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + socket;
+    ASSERT_TRUE(waitFor([&] { return !linesContaining(QStringLiteral("for commands")).isEmpty(); }, 90000))
+        << first->readAll().constData();
+    ASSERT_EQ(
+        linesContaining(QStringLiteral("for commands")).join(QLatin1Char('\n')).toStdString(), listening.toStdString());
+    EXPECT_TRUE(QFileInfo(socket).exists());
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(testInstance, QStringList());
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
+    EXPECT_TRUE(waitFor(
+        [&] { return countLines(QStringLiteral("[CLIENT] Command received: system_tray_icon_unavailable")) >= 1; }));
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+    kill9(*first);
 }
 
 TEST_F(PrimaryInstanceTest, PrimaryProbesTheTrayThroughAChildOfItself)

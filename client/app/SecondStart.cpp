@@ -1,0 +1,36 @@
+#include "SecondStart.h"
+
+#include "ApplicationController.h"
+#include "RunGuard.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVariantMap>
+#include <algorithm>
+
+SecondStart::Outcome SecondStart::handOver(RunGuard& guard, QString const& name)
+{
+    QVariantMap const showWindow { { ApplicationController::commandTypeKey,
+        ApplicationController::commandShowWindow } };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    auto remainingMs = [&] { return static_cast<int>(std::max<qint64>(handOverTimeoutMs - elapsed.elapsed(), 0)); };
+    for (;;) {
+        // A holder that listens already takes the request once its event loop runs, which may be
+        // a while after it started listening: the request waits for that as long as the time
+        // allows, rather than being sent again.
+        if (ApplicationController::sendCommand(name, showWindow, std::max(remainingMs(), 1))) {
+            return Outcome::HandedOver;
+        }
+        if (guard.tryToRun()) {
+            return Outcome::BecamePrimary;
+        }
+        if (remainingMs() == 0) {
+            return Outcome::Failed;
+        }
+        QEventLoop pause;
+        QTimer::singleShot(std::min(retryPauseMs, remainingMs()), &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+}
