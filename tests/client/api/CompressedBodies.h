@@ -3,6 +3,8 @@
 // Compressed bodies as a server sends them, whole or broken, for the tests of the reply bound.
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QString>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -40,6 +42,24 @@ inline QByteArray gzipHeader()
 inline QByteArray emptyStoredBlock()
 {
     return QByteArray::fromHex("000000ffff");
+}
+
+// A stand-in reply of these raw bytes, sent as the given content encoding, with more of the
+// stand-in's reply members ("pad", "chunked", "stall", ...).
+inline QJsonObject encodedReply(QByteArray const& bytes, QString const& encoding, QJsonObject more = {})
+{
+    more.insert("status", 200);
+    more.insert("base64", QString::fromLatin1(bytes.toBase64()));
+    more.insert("headers", QJsonObject { { "Content-Encoding", encoding } });
+    return more;
+}
+
+// A gzip header, then empty stored blocks up to `size` bytes: compressed data that never yields a byte.
+inline QJsonObject emptyBlocksReply(int size, QJsonObject more = {})
+{
+    more.insert("pad", size);
+    more.insert("pad_base64", QString::fromLatin1(emptyStoredBlock().toBase64()));
+    return encodedReply(gzipHeader(), QStringLiteral("gzip"), more);
 }
 
 } // namespace CompressedBodies

@@ -17,28 +17,6 @@ using Fields = StandinAccountService::Fields;
 
 namespace {
 
-// A reply of these raw bytes, sent as the given content encoding.
-QJsonObject encodedReply(QByteArray const& bytes, QString const& encoding, QJsonObject const& more = {})
-{
-    QJsonObject reply { { "status", 200 }, { "base64", QString::fromLatin1(bytes.toBase64()) },
-        { "headers", QJsonObject { { "Content-Encoding", encoding } } } };
-    for (auto it = more.begin(); it != more.end(); ++it) {
-        reply.insert(it.key(), it.value());
-    }
-    return reply;
-}
-
-// A gzip header, then empty stored blocks up to `size` bytes: compressed data that never yields a byte.
-QJsonObject emptyBlocksReply(int size, QJsonObject const& more)
-{
-    QJsonObject sizes { { "pad", size },
-        { "pad_base64", QString::fromLatin1(CompressedBodies::emptyStoredBlock().toBase64()) } };
-    for (auto it = more.begin(); it != more.end(); ++it) {
-        sizes.insert(it.key(), it.value());
-    }
-    return encodedReply(CompressedBodies::gzipHeader(), QStringLiteral("gzip"), sizes);
-}
-
 QMap<QString, QString> const awkwardForm { { QStringLiteral("name"), QStringLiteral("a+b c&d=e%f#g") },
     { QStringLiteral("ключ"), QStringLiteral("значение") }, { QStringLiteral("Zed"), QStringLiteral("1") },
     { QStringLiteral("empty"), QString() }, { QStringLiteral("a+b &c"), QStringLiteral("x") } };

@@ -220,11 +220,8 @@ TEST_F(NetworkRequestTest, AReplyPastTheBoundIsRefusedWithoutRetry)
 TEST_F(NetworkRequestTest, ABrokenCompressedReplyIsRefusedWithoutRetry)
 {
     QByteArray const gzipped = CompressedBodies::gzip(R"({"a": 1})");
-    auto const encoded = [](QByteArray const& bytes, QJsonObject more = {}) {
-        more.insert("status", 200);
-        more.insert("base64", QString::fromLatin1(bytes.toBase64()));
-        more.insert("headers", QJsonObject { { "Content-Encoding", "gzip" } });
-        return more;
+    auto const encoded = [](QByteArray const& bytes, QJsonObject const& more = {}) {
+        return CompressedBodies::encodedReply(bytes, QStringLiteral("gzip"), more);
     };
     struct Case
     {
@@ -235,10 +232,7 @@ TEST_F(NetworkRequestTest, ABrokenCompressedReplyIsRefusedWithoutRetry)
     QList<Case> const cases {
         { "CutShort", encoded(gzipped.chopped(8)), "Corrupt compressed reply" },
         { "RunsOn", encoded(gzipped, { { "pad", 1 << 20 } }), "Corrupt compressed reply" },
-        { "NothingInflated",
-            encoded(CompressedBodies::gzipHeader(),
-                { { "pad", 2 * LUMATREL_REPLY_MAX_BYTES }, { "chunked", true },
-                    { "pad_base64", QString::fromLatin1(CompressedBodies::emptyStoredBlock().toBase64()) } }),
+        { "NothingInflated", CompressedBodies::emptyBlocksReply(2 * LUMATREL_REPLY_MAX_BYTES, { { "chunked", true } }),
             QStringLiteral("Reply larger than %1 bytes").arg(LUMATREL_REPLY_MAX_BYTES) },
     };
     for (auto const& row : cases) {

@@ -309,9 +309,8 @@ TEST_F(PlatformLinksRequestTest, AFailedFetchKeepsTheListAndItsFiles)
     QByteArray const newBar = "{\"platforms\": [" + link("New", icon("new.png")) + "]}";
     QJsonObject const oversizedBar = QJsonDocument::fromJson(newBar).object();
     // The whole bar inflates from it, but the stream stops before its end.
-    QJsonObject const cutShortBar { { "status", 200 },
-        { "base64", QString::fromLatin1(CompressedBodies::gzip(newBar).chopped(8).toBase64()) },
-        { "headers", QJsonObject { { "Content-Encoding", "gzip" } } } };
+    QJsonObject const cutShortBar
+        = CompressedBodies::encodedReply(CompressedBodies::gzip(newBar).chopped(8), QStringLiteral("gzip"));
     for (auto const& reply : { Standin::body(404, "gone"),
              QJsonObject { { "status", 200 }, { "json", oversizedBar }, { "pad", LUMATREL_REPLY_MAX_BYTES } },
              cutShortBar }) {
