@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # A local OpenVPN test server for end-to-end tests, demos and benchmarks. Needs root.
 #
-#   openvpn-testbed.sh up <name> <folder>         two network namespaces "<name>-s" (server) and
+#   openvpn-testbed.sh up <name> <folder> [<lines>]
+#                                                 two network namespaces "<name>-s" (server) and
 #                                                 "<name>-c" (client) joined by a veth pair, a CA with
 #                                                 server and client certificates, and two servers
-#                                                 (UDP and TCP) that check a user name and password
+#                                                 (UDP and TCP) that check a user name and password;
+#                                                 <lines>, a file of further server directives that
+#                                                 both servers take after their own (a server that
+#                                                 misbehaves on purpose)
+#   openvpn-testbed.sh manage <folder> udp|tcp <command>
+#                                                 sends one command to that server's management
+#                                                 interface (a unix socket in the folder) and prints
+#                                                 its answer
 #   openvpn-testbed.sh profile <folder> udp|tcp   prints the client profile (everything inline)
 #   openvpn-testbed.sh credentials                prints the user name and the password, one a line
 #   openvpn-testbed.sh server-address udp|tcp     prints the server's address inside the tunnel
@@ -25,7 +33,7 @@ readonly username=lumatrel-test
 # A quote, a backslash and a blank: the credentials must survive every layer unchanged.
 readonly password='se"cr\et pass'
 
-usage() { sed -n '2,17p' "$0" >&2; exit 2; }
+usage() { sed -n '2,25p' "$0" >&2; exit 2; }
 
 in_namespace() {
   local namespace=$1
@@ -69,7 +77,7 @@ CHECK
 }
 
 start_server() {
-  local name=$1 folder=$2 protocol=$3 port=$4 subnet=$5
+  local name=$1 folder=$2 protocol=$3 port=$4 subnet=$5 extra=$6
   cat > "$folder/server-$protocol.conf" <<CONF
 dev tun
 topology subnet
@@ -88,7 +96,9 @@ script-security 2
 auth-user-pass-verify $folder/check-password.sh via-file
 tmp-dir $folder
 verb 3
+management $folder/server-$protocol.mgmt unix
 CONF
+  [ -z "$extra" ] || cat "$extra" >> "$folder/server-$protocol.conf"
   in_namespace "$name-s" openvpn --config "$folder/server-$protocol.conf" --daemon "lumatrel-testbed-$protocol" \
     --writepid "$folder/server-$protocol.pid" --log "$folder/server-$protocol.log"
   local attempt
@@ -102,7 +112,8 @@ CONF
 }
 
 up() {
-  local name=$1 folder=$2
+  local name=$1 folder=$2 extra=${3:-}
+  [ -z "$extra" ] || extra=$(cd "$(dirname "$extra")" && pwd)/$(basename "$extra")
   check_name "$name"
   mkdir -p "$folder"
   chmod 700 "$folder"
@@ -122,8 +133,8 @@ up() {
   in_namespace "$name-c" ip link set "${name}c" up
   (make_certificates "$folder")
   write_password_check "$folder"
-  start_server "$name" "$folder" udp "$udp_port" 10.199.80.0
-  start_server "$name" "$folder" tcp "$tcp_port" 10.199.81.0
+  start_server "$name" "$folder" udp "$udp_port" 10.199.80.0 "$extra"
+  start_server "$name" "$folder" tcp "$tcp_port" 10.199.81.0 "$extra"
 }
 
 profile() {
@@ -160,6 +171,28 @@ $(cat "$folder/tls-crypt.key")
 PROFILE
 }
 
+manage() {
+  local folder=$1 protocol=$2 command=$3
+  case "$protocol" in udp|tcp) ;; *) usage ;; esac
+  python3 - "$folder/server-$protocol.mgmt" "$command" <<'MANAGE'
+import socket, sys
+link = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+link.settimeout(10)
+link.connect(sys.argv[1])
+reader = link.makefile("rb")
+reader.readline()  # the interface's greeting
+link.sendall(sys.argv[2].encode() + b"\n")
+for line in reader:
+    text = line.decode(errors="replace").rstrip("\r\n")
+    if text.startswith(">"):
+        continue  # a real-time message, not the answer
+    print(text)
+    if text.startswith(("SUCCESS:", "ERROR:")) or text == "END":
+        break
+link.sendall(b"quit\n")
+MANAGE
+}
+
 down() {
   local name=$1 folder=$2
   check_name "$name"
@@ -183,7 +216,8 @@ down() {
 }
 
 case "${1:-}" in
-  up) [ $# -eq 3 ] || usage; up "$2" "$3" ;;
+  up) [ $# -eq 3 ] || [ $# -eq 4 ] || usage; up "$2" "$3" "${4:-}" ;;
+  manage) [ $# -eq 4 ] || usage; manage "$2" "$3" "$4" ;;
   profile) [ $# -eq 3 ] || usage; profile "$2" "$3" ;;
   credentials) printf '%s\n%s\n' "$username" "$password" ;;
   server-address)

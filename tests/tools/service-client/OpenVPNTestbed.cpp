@@ -1,5 +1,6 @@
 #include "OpenVPNTestbed.h"
 
+#include <QFile>
 #include <QProcess>
 
 namespace {
@@ -18,12 +19,23 @@ QString runProgram(QString const& program, QStringList const& arguments, int* ex
 
 } // namespace
 
-OpenVPNTestbed::OpenVPNTestbed(QString const& name)
+OpenVPNTestbed::OpenVPNTestbed(QString const& name, QString const& serverLines)
     : m_name(name)
     , m_folder(QStringLiteral("/tmp/lumatrel-testbed-%1").arg(name))
 {
+    QStringList arguments { QStringLiteral("up"), m_name, m_folder };
+    // The script makes the folder itself, so the lines wait beside it.
+    QString const linesFile = m_folder + QStringLiteral(".server-lines");
+    if (!serverLines.isEmpty()) {
+        QFile lines(linesFile);
+        if (!lines.open(QIODevice::WriteOnly | QIODevice::Truncate) || lines.write(serverLines.toUtf8() + '\n') < 0) {
+            return;
+        }
+        arguments << linesFile;
+    }
     int exitCode = -1;
-    script({ QStringLiteral("up"), m_name, m_folder }, &exitCode);
+    script(arguments, &exitCode);
+    QFile::remove(linesFile);
     m_up = exitCode == 0;
 }
 
@@ -55,6 +67,11 @@ QString OpenVPNTestbed::password() const
 QString OpenVPNTestbed::serverTunnelAddress(QString const& protocol) const
 {
     return script({ QStringLiteral("server-address"), protocol }).trimmed();
+}
+
+QString OpenVPNTestbed::manageServer(QString const& protocol, QString const& command) const
+{
+    return script({ QStringLiteral("manage"), m_folder, protocol, command });
 }
 
 QString OpenVPNTestbed::runInClient(QStringList const& arguments, int* exitCode) const

@@ -6,8 +6,9 @@
 class OpenVPNTestbed
 {
 public:
-    // Needs root; isUp() tells whether the namespaces and servers came up.
-    explicit OpenVPNTestbed(QString const& name);
+    // Needs root; isUp() tells whether the namespaces and servers came up. serverLines are further
+    // directives both servers take after their own: a server that misbehaves on purpose.
+    explicit OpenVPNTestbed(QString const& name, QString const& serverLines = QString());
     ~OpenVPNTestbed();
 
     bool isUp() const { return m_up; }
@@ -22,6 +23,9 @@ public:
     QString serverTunnelAddress(QString const& protocol = QStringLiteral("udp")) const;
     // The address the client reaches the server at, outside the tunnel.
     static QString serverLinkAddress() { return QStringLiteral("10.199.77.1"); }
+
+    // Sends one command to a server's management interface and returns its answer.
+    QString manageServer(QString const& protocol, QString const& command) const;
 
     // Runs a program inside the client namespace and returns its standard output.
     QString runInClient(QStringList const& arguments, int* exitCode = nullptr) const;
