@@ -3,6 +3,7 @@
 #include "BackendUrls.h"
 #include "ConnectResponseError.h"
 #include "ReplyErrors.h"
+#include "models/ReadableText.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -19,12 +20,12 @@ QString text(std::string const& value)
 std::optional<ConnectResponseError> readError(QVariant const& element)
 {
     QVariantMap const object = element.toMap();
-    ConnectResponseError error { object.value(QStringLiteral("title")).toString(),
-        object.value(QStringLiteral("message")).toString(), {} };
+    ConnectResponseError error { ReadableText::shortText(object.value(QStringLiteral("title")).toString()),
+        ReadableText::longText(object.value(QStringLiteral("message")).toString()), {} };
     for (auto const& item : object.value(QStringLiteral("actions")).toList()) {
         QVariantMap const action = item.toMap();
-        error.actions.append(
-            { action.value(QStringLiteral("title")).toString(), action.value(QStringLiteral("action")).toString() });
+        error.actions.append({ ReadableText::shortText(action.value(QStringLiteral("title")).toString()),
+            action.value(QStringLiteral("action")).toString() });
     }
     bool const complete = !error.title.isEmpty() && !error.message.isEmpty()
         && std::all_of(error.actions.cbegin(), error.actions.cend(), [](ConnectResponseErrorAction const& action) {

@@ -3,6 +3,7 @@
 #include "LumatrelBuildSettings.h"
 #include "NetworkReplyTimeout.h"
 #include "ReplyBody.h"
+#include "models/ReadableText.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -104,7 +105,8 @@ void NetworkOperation::requestFailed(int httpStatus, QString error, bool cancell
 {
     // Released first, so that a receiver deleting this operation leaves nothing behind.
     releaseReply();
-    emit operationFailed(httpStatus, error, cancelled);
+    // Qt's text carries the server's reason phrase, of any length; it is logged and may be shown.
+    emit operationFailed(httpStatus, ReadableText::longText(error), cancelled);
 }
 
 void NetworkOperation::simulateRequest()

@@ -2,6 +2,7 @@
 
 #include "BackendUrls.h"
 #include "ReplyErrors.h"
+#include "models/ReadableText.h"
 
 #include <QVariantList>
 
@@ -29,5 +30,5 @@ void PasswordRecoveryRequest::onRequestSucceed(QVariantMap const& map)
         return;
     }
     // Already on a later turn of the event loop: the reply came through it.
-    emit passwordRecovered(map.value(QStringLiteral("message")).toString());
+    emit passwordRecovered(ReadableText::longText(map.value(QStringLiteral("message")).toString()));
 }

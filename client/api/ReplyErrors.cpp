@@ -1,5 +1,7 @@
 #include "ReplyErrors.h"
 
+#include "models/ReadableText.h"
+
 #include <QStringList>
 
 QVariantList ReplyErrors::entries(QVariantMap const& reply)
@@ -17,5 +19,5 @@ QString ReplyErrors::messages(QVariantList const& entries, QString const& withou
             messages << message;
         }
     }
-    return messages.isEmpty() ? withoutMessage : messages.join(QLatin1Char('\n'));
+    return messages.isEmpty() ? withoutMessage : ReadableText::longText(messages.join(QLatin1Char('\n')));
 }

@@ -12,6 +12,6 @@ public:
     // The list's entries, in order; a missing key, or a value that is not an array, gives none.
     static QVariantList entries(QVariantMap const& reply);
     // The entries' "message" texts that are not empty, in order and joined by line feeds (a repeated
-    // text is kept), or withoutMessage when no entry has one.
+    // text is kept) and cut to a readable length, or withoutMessage when no entry has one.
     static QString messages(QVariantList const& entries, QString const& withoutMessage);
 };

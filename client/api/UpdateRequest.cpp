@@ -5,6 +5,7 @@
 #include "ConfigurationsListResponse.h"
 #include "ProviderStatusResponse.h"
 #include "UpgradeFlagResponse.h"
+#include "models/ReadableText.h"
 #include "store/SettingsManager.h"
 
 #include <QStringList>
@@ -24,7 +25,7 @@ void UpdateRequest::onRequestSucceed(QVariantMap const& map)
         for (auto const& error : errors) {
             messages << QString::fromStdString(error.message);
         }
-        requestFailed(messages.join(QLatin1Char('\n')));
+        requestFailed(ReadableText::longText(messages.join(QLatin1Char('\n'))));
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "AccountSubscriptionModel.h"
 
+#include "ReadableText.h"
 #include "RecordClock.h"
 #include "RecordFields.h"
 
@@ -34,7 +35,10 @@ std::optional<AccountSubscriptionModel> AccountSubscriptionModel::create(bool ha
     std::optional<std::string> const& subscriptionName, std::optional<TimePoint> const& expirationDate,
     std::optional<std::string> const& subscriptionUrl, std::optional<std::string> const& accountUrl)
 {
-    auto const name = RecordFields::presentText(subscriptionName);
+    auto name = RecordFields::presentText(subscriptionName);
+    if (name) {
+        name = ReadableText::shortText(*name);
+    }
     auto const subscribeAddress = RecordFields::presentText(subscriptionUrl);
     auto const accountAddress = RecordFields::presentText(accountUrl);
     if (!hasSubscription && !name && !expirationDate && !subscribeAddress && !accountAddress) {

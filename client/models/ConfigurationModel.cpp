@@ -1,5 +1,6 @@
 #include "ConfigurationModel.h"
 
+#include "ReadableText.h"
 #include "RecordFields.h"
 
 ConfigurationModel::ConfigurationModel(std::string const& uid, std::string const& name, std::string const& country,
@@ -20,7 +21,7 @@ std::optional<ConfigurationModel> ConfigurationModel::create(std::string const& 
     if (uid.empty() || name.empty() || country.empty()) {
         return std::nullopt;
     }
-    return ConfigurationModel(uid, name, country, flags, tags, protocol);
+    return ConfigurationModel(uid, ReadableText::shortText(name), country, flags, tags, protocol);
 }
 
 std::optional<ConfigurationModel> ConfigurationModel::deserialize(QVariant const& value)

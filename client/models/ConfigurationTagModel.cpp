@@ -1,5 +1,6 @@
 #include "ConfigurationTagModel.h"
 
+#include "ReadableText.h"
 #include "RecordFields.h"
 
 #include <QColor>
@@ -16,7 +17,7 @@ std::optional<ConfigurationTagModel> ConfigurationTagModel::create(std::string c
     if (name.empty() || color.empty() || !QColor::isValidColor(QString::fromStdString(color))) {
         return std::nullopt;
     }
-    return ConfigurationTagModel(name, color);
+    return ConfigurationTagModel(ReadableText::shortText(name), color);
 }
 
 std::optional<ConfigurationTagModel> ConfigurationTagModel::deserialize(QVariant const& value)

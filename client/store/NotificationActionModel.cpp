@@ -1,5 +1,7 @@
 #include "NotificationActionModel.h"
 
+#include "models/ReadableText.h"
+
 #include <QVariantMap>
 
 std::string const NotificationActionModel::actionClose = "close";
@@ -16,7 +18,7 @@ std::optional<NotificationActionModel> NotificationActionModel::create(
     if (title.empty() || action.empty()) {
         return std::nullopt;
     }
-    return NotificationActionModel(title, action);
+    return NotificationActionModel(ReadableText::shortText(title), action);
 }
 
 std::optional<NotificationActionModel> NotificationActionModel::deserialize(QVariant const& value)

@@ -1,6 +1,7 @@
 #include "NotificationModel.h"
 
 #include "RecordTime.h"
+#include "models/ReadableText.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -34,7 +35,8 @@ std::optional<NotificationModel> NotificationModel::create(std::string const& ui
         || RecordTime::isEpoch(expirationDate) || title.empty() || message.empty() || actions.empty()) {
         return std::nullopt;
     }
-    return NotificationModel(uid, wasShown, retrievedDate, publishedDate, expirationDate, title, message, actions);
+    return NotificationModel(uid, wasShown, retrievedDate, publishedDate, expirationDate,
+        ReadableText::shortText(title), ReadableText::longText(message), actions);
 }
 
 std::optional<NotificationModel> NotificationModel::deserialize(QVariant const& value)

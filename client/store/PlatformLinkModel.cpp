@@ -1,5 +1,7 @@
 #include "PlatformLinkModel.h"
 
+#include "models/ReadableText.h"
+
 #include <QFileInfo>
 #include <QVariantMap>
 
@@ -25,7 +27,7 @@ std::optional<PlatformLinkModel> PlatformLinkModel::create(std::string const& na
     if (!url && !file) {
         return std::nullopt;
     }
-    return PlatformLinkModel(name, url, file, clickUrl);
+    return PlatformLinkModel(ReadableText::shortText(name), url, file, clickUrl);
 }
 
 std::optional<PlatformLinkModel> PlatformLinkModel::deserialize(QVariant const& value)

@@ -6,6 +6,7 @@
 #include "LoggerManager.h"
 #include "store/SettingsManager.h"
 
+#include <LumatrelBuildSettings.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,21 @@
 #include <memory>
 
 namespace ApiTestSupport {
+
+// Texts for people past their bound: an unbroken word, and what the requests make of a text that is
+// longer than a bound (its first bound - 1 characters and an ellipsis).
+int const shortTextBound = LUMATREL_SHORT_TEXT_MAX_LENGTH;
+int const longTextBound = LUMATREL_LONG_TEXT_MAX_LENGTH;
+
+inline QString word(int length)
+{
+    return QString(length, QLatin1Char('w'));
+}
+
+inline QString cutTo(QString const& text, int bound)
+{
+    return text.left(bound - 1) + QChar(0x2026);
+}
 
 // Runs the event loop until the condition holds; false when it still fails after the time-out.
 inline bool waitFor(std::function<bool()> const& condition, int timeoutMs = 10000)

@@ -20,7 +20,10 @@
 #include <memory>
 
 using namespace AccountTestSupport;
+using ApiTestSupport::cutTo;
+using ApiTestSupport::longTextBound;
 using ApiTestSupport::waitFor;
+using ApiTestSupport::word;
 using Standin = StandinAccountService;
 
 namespace {
@@ -219,14 +222,20 @@ TEST_F(BaseAccountRequestTest, RefusalsStoreNothing)
         AccountModel account;
         QJsonObject reply;
         char const* signal;
-        char const* text;
+        QString text;
     };
+    QString const longMessage = word(3000);
     QList<Case> const cases {
         { "two messages", emailAccount(),
             QJsonObject { { "errors",
                 QJsonArray { QJsonObject { { "error", "a" }, { "message", "first" } },
                     QJsonObject { { "message", "" } }, QJsonObject { { "message", "second" } } } } },
             "invalid", "first\nsecond" },
+        { "messages past the bound together", emailAccount(),
+            QJsonObject { { "errors",
+                QJsonArray {
+                    QJsonObject { { "message", longMessage } }, QJsonObject { { "message", longMessage } } } } },
+            "invalid", cutTo(longMessage + QLatin1Char('\n') + longMessage, longTextBound) },
         { "errors without text", emailAccount(),
             QJsonObject { { "errors", QJsonArray { QJsonObject { { "error", "a" } }, 5 } },
                 { "emailaddress", "demo@lumatrel.test" } },

@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 using namespace AccountTestSupport;
+using ApiTestSupport::cutTo;
+using ApiTestSupport::longTextBound;
+using ApiTestSupport::shortTextBound;
 using ApiTestSupport::waitFor;
+using ApiTestSupport::word;
 using Standin = StandinAccountService;
 
 namespace {
@@ -146,6 +150,11 @@ TEST_F(ConnectRequestTest, RepliesGiveOneOutcome)
             QJsonObject {
                 { "errors", QJsonArray { QJsonObject { { "title", "Maintenance" }, { "message", "Back soon" } } } } },
             "refused", "Maintenance", "Back soon", {}, {} },
+        { "texts past their bounds",
+            QJsonObject {
+                { "errors", QJsonArray { error(word(100000), word(1000000), { action(word(100000), "close") }) } } },
+            "refused", cutTo(word(100000), shortTextBound), cutTo(word(1000000), longTextBound),
+            { cutTo(word(100000), shortTextBound) }, { "close" } },
     };
     for (auto const& row : cases) {
         ASSERT_TRUE(standin.script("api", "/connect", { Standin::json(200, row.reply) }));
@@ -164,4 +173,14 @@ TEST_F(ConnectRequestTest, ATransportFailureCarriesItsText)
     Result const result = run(emailAccount());
     EXPECT_EQ(result.signal, "failed");
     EXPECT_TRUE(result.message.endsWith("server replied: Not Found")) << result.message.toStdString();
+
+    // The reason phrase is the server's own text, of any length.
+    QJsonObject longReason = Standin::body(404, "gone");
+    longReason.insert("reason", word(1000000));
+    ASSERT_TRUE(standin.script("api", "/connect", { longReason }));
+    Result const cut = run(emailAccount());
+    EXPECT_EQ(cut.signal, "failed");
+    EXPECT_EQ(cut.message.size(), longTextBound);
+    EXPECT_TRUE(cut.message.startsWith("Error transferring ")) << cut.message.left(100).toStdString();
 }
+

@@ -8,7 +8,10 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+using ApiTestSupport::cutTo;
+using ApiTestSupport::longTextBound;
 using ApiTestSupport::waitFor;
+using ApiTestSupport::word;
 using Standin = StandinAccountService;
 
 namespace {
@@ -71,8 +74,9 @@ TEST_F(PasswordRecoveryRequestTest, RepliesGiveOneOutcome)
         char const* name;
         QJsonObject reply;
         char const* signal;
-        char const* text;
+        QString text;
     };
+    QString const longMessage = word(3000);
     QList<Case> const cases {
         { "empty errors", QJsonObject { { "errors", QJsonArray() }, { "message", "Check your mail" } }, "recovered",
             "Check your mail" },
@@ -84,6 +88,13 @@ TEST_F(PasswordRecoveryRequestTest, RepliesGiveOneOutcome)
             QJsonObject { { "errors",
                 QJsonArray { QJsonObject { { "message", "first" } }, QJsonObject { { "message", "second" } } } } },
             "failed", "first\nsecond" },
+        { "a message past its bound", QJsonObject { { "message", word(1000000) } }, "recovered",
+            cutTo(word(1000000), longTextBound) },
+        { "messages past the bound together",
+            QJsonObject { { "errors",
+                QJsonArray {
+                    QJsonObject { { "message", longMessage } }, QJsonObject { { "message", longMessage } } } } },
+            "failed", cutTo(longMessage + QLatin1Char('\n') + longMessage, longTextBound) },
     };
     for (auto const& row : cases) {
         ASSERT_TRUE(standin.script("api", "/recover", { Standin::json(200, row.reply) }));

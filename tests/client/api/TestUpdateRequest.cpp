@@ -5,7 +5,10 @@
 #include <QSignalSpy>
 #include <QStringList>
 
+using ApiTestSupport::cutTo;
+using ApiTestSupport::longTextBound;
 using ApiTestSupport::waitFor;
+using ApiTestSupport::word;
 using Standin = StandinAccountService;
 
 namespace {
@@ -161,6 +164,18 @@ TEST_F(UpdateRequestTest, AnErrorListFailsAndChangesNothing)
     EXPECT_EQ(refused.events, QStringList { "failed a\nb" });
     EXPECT_EQ(store()->fetchProviderModel(), ProviderModel::create("node-7", "enabled"));
     EXPECT_EQ(store()->fetchConfigurationListModel(), sampleList());
+
+    // Messages that are long together are cut as one text.
+    QString const longMessage = word(3000);
+    ASSERT_TRUE(reply("service", "/update",
+        QStringLiteral(R"({"errors": [{"error": "e1", "message": "%1"}, {"error": "e2", "message": "%1"}]})")
+            .arg(longMessage)
+            .toUtf8()));
+    UpdateRun cut(&manager, store());
+    ASSERT_TRUE(cut.run());
+    EXPECT_EQ(cut.events,
+        QStringList {
+            QStringLiteral("failed ") + cutTo(longMessage + QLatin1Char('\n') + longMessage, longTextBound) });
 
     // An empty error list is no refusal.
     ASSERT_TRUE(reply("service", "/update", R"({"errors": [], "upgrade": true})"));
