@@ -1,10 +1,10 @@
 #include "BaseErrorResponse.h"
 
+#include "RepeatedPairs.h"
 #include "ReplyErrors.h"
 
 #include <QVariantList>
 #include <QVariantMap>
-#include <algorithm>
 #include <utility>
 
 BaseErrorResponse::BaseErrorResponse(std::string error, std::string message)
@@ -18,6 +18,7 @@ std::vector<BaseErrorResponse> BaseErrorResponse::parse(QVariant const& reply)
     // Unlike the account, recovery and connect requests, an entry counts only with both texts, and
     // only once; a list without such an entry is no refusal.
     std::vector<BaseErrorResponse> result;
+    RepeatedPairs seen;
     for (auto const& item : ReplyErrors::entries(reply.toMap())) {
         QVariantMap const entry = item.toMap();
         BaseErrorResponse response(entry.value(QStringLiteral("error")).toString().toStdString(),
@@ -25,7 +26,7 @@ std::vector<BaseErrorResponse> BaseErrorResponse::parse(QVariant const& reply)
         if (response.error.empty() || response.message.empty()) {
             continue;
         }
-        if (std::find(result.cbegin(), result.cend(), response) == result.cend()) {
+        if (seen.isFirst(response.error, response.message)) {
             result.push_back(std::move(response));
         }
     }

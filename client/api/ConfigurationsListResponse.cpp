@@ -1,5 +1,6 @@
 #include "ConfigurationsListResponse.h"
 
+#include "RepeatedPairs.h"
 #include "ReplyPathReaders.h"
 
 #include <QStringList>
@@ -60,6 +61,7 @@ std::optional<ConfigurationIKEv2Model> parseIKEv2Part(QVariant const& settings)
 std::vector<ConfigurationTagModel> parseTags(QVariant const& item)
 {
     std::vector<ConfigurationTagModel> tags;
+    RepeatedPairs seen;
     auto const value = getItem(item, QStringLiteral("tags"));
     if (!isList(value)) {
         return tags;
@@ -70,11 +72,7 @@ std::vector<ConfigurationTagModel> parseTags(QVariant const& item)
         if (!tag) {
             continue;
         }
-        bool repeated = false;
-        for (auto const& kept : tags) {
-            repeated = repeated || kept == *tag;
-        }
-        if (!repeated) {
+        if (seen.isFirst(tag->name, tag->color)) {
             tags.push_back(*tag);
         }
     }

@@ -24,6 +24,11 @@ TEST(BaseErrorResponse, KeepsDistinctCompleteEntriesInOrder)
             { { "e1", "same" } } },
         { R"({"errors": [{"error": "e1", "message": "same"}, {"error": "e2", "message": "same"}]})",
             { { "e1", "same" }, { "e2", "same" } } },
+        { R"({"errors": [{"error": "e1", "message": "a"}, {"error": "e2", "message": "b"}, {"error": "e1", "message": "a"}]})",
+            { { "e1", "a" }, { "e2", "b" } } },
+        // Pairs whose texts run together alike are still two.
+        { R"({"errors": [{"error": "ab", "message": "c"}, {"error": "a", "message": "bc"}, {"error": "ab", "message": "c"}]})",
+            { { "ab", "c" }, { "a", "bc" } } },
         { R"({"errors": [{"message": "only a message"}, {"error": "only an error"}, {"error": "", "message": "x"}]})",
             {} },
         { R"({"errors": [{"error": 401, "message": true}, "not an object", 7]})", { { "401", "true" } } },
