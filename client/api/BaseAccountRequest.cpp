@@ -10,6 +10,7 @@
 #include "store/VPNStatisticsModel.h"
 
 #include <QVariantList>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -43,23 +44,31 @@ std::optional<AccountSubscriptionModel::TimePoint> parseExpiration(QVariant cons
     return ReplyDate::read(value.toString());
 }
 
-// A usage or limit: a negative or unconvertible value reads as 0 (Qt would turn -1 into 2^64-1).
+// The settings file keeps a count as a JSON number, which holds every whole number up to 2^53 and
+// no larger one exactly: a larger count would read back as another after the next start.
+constexpr std::uint64_t largestStoredCount = std::uint64_t(1) << 53;
+
+// A usage or limit: a negative or unconvertible value reads as 0 (Qt would turn -1 into 2^64-1), a
+// larger one than the settings file keeps as the largest it keeps.
 std::uint64_t readCount(QVariant const& value)
 {
     switch (value.userType()) {
     case QMetaType::Double: {
         double const number = value.toDouble();
-        return std::isfinite(number) && number >= 0 && number < 18446744073709551616.0 ? std::uint64_t(number) : 0;
+        if (!std::isfinite(number) || number < 0) {
+            return 0;
+        }
+        return number < double(largestStoredCount) ? std::uint64_t(number) : largestStoredCount;
     }
     case QMetaType::LongLong:
     case QMetaType::Int: {
         qlonglong const number = value.toLongLong();
-        return number < 0 ? 0 : std::uint64_t(number);
+        return number < 0 ? 0 : std::min(std::uint64_t(number), largestStoredCount);
     }
     default: {
         bool ok = false;
         qulonglong const number = value.toULongLong(&ok);
-        return ok ? number : 0;
+        return ok ? std::min(std::uint64_t(number), largestStoredCount) : 0;
     }
     }
 }

@@ -393,6 +393,7 @@ TEST_F(BaseAccountRequestTest, ExpiryDatesAreUtcAndCountsNeverNegative)
     }
     StoreTestSupport::useTimeZone("UTC");
 
+    std::uint64_t const largestCount = std::uint64_t(1) << 53;
     struct Counts
     {
         QJsonValue timelimit, timeutilized, datalimit, datautilized;
@@ -404,6 +405,12 @@ TEST_F(BaseAccountRequestTest, ExpiryDatesAreUtcAndCountsNeverNegative)
         { -1, 10, "200", "20", std::nullopt, VPNStatisticsEntryModel(200, 20, 0) },
         { 0, 10, 0, 10, std::nullopt, std::nullopt },
         { "many", 1, 1.5, 2.5, std::nullopt, VPNStatisticsEntryModel(1, 2, 0) },
+        // The stored file keeps a count as a JSON number: past 2^53 it would read back as another.
+        { 1e19, 1e19, "10000000000000000000", "9007199254740993",
+            VPNStatisticsEntryModel(largestCount, largestCount, 0),
+            VPNStatisticsEntryModel(largestCount, largestCount, 0) },
+        { 9007199254740992.0, 5, "9007199254740992", 7, VPNStatisticsEntryModel(largestCount, 5, 0),
+            VPNStatisticsEntryModel(largestCount, 7, 0) },
     };
     for (auto const& row : counts) {
         QJsonObject subscription { { "timelimit", row.timelimit }, { "datalimit", row.datalimit } };
@@ -415,6 +422,10 @@ TEST_F(BaseAccountRequestTest, ExpiryDatesAreUtcAndCountsNeverNegative)
         EXPECT_EQ(statistics ? statistics->time : std::nullopt, row.time)
             << QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
         EXPECT_EQ(statistics ? statistics->data : std::nullopt, row.data)
+            << QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
+        // What the next start reads from the file is what this one holds.
+        SettingsManager reread(store->fileName());
+        EXPECT_EQ(reread.fetchVPNStatisticsModel(), statistics)
             << QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString();
     }
 }
