@@ -7,6 +7,7 @@
 #include "RunGuard.h"
 #include "SecondStart.h"
 #include "TrayProbe.h"
+#include "XdgBaseFolders.h"
 
 #include <QCoreApplication>
 #include <QSslSocket>
@@ -77,6 +78,8 @@ int ProgramEntry::main(int argc, char** argv, const QString& serviceName)
     }
     // Before anything is sent on the command channel or read from the settings store.
     Crypto::initialize();
+    // Before any folder of the user's is looked up: the tray probe's socket included.
+    XdgBaseFolders::ignoreRelativePaths();
     LoggerManager::fileName = QStringLiteral(LUMATREL_CLIENT_LOG_NAME);
 
     if (hasArgument(argc, argv, "--test-tray-icon")) {

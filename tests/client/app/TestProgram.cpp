@@ -218,10 +218,11 @@ protected:
         logFolder = logs.path();
     }
 
-    std::unique_ptr<QProcess> startInstance()
+    std::unique_ptr<QProcess> startInstance(const QString& workingFolder = QString())
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(workingFolder);
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(testInstance, QStringList());
         return process;
@@ -546,6 +547,36 @@ TEST_F(PrimaryInstanceTest, UnusableRuntimeFolderCountsAsNone)
         kill9(*first);
         kill9(*second);
     }
+}
+
+// A relative path in an XDG variable names no base folder: it is ignored, so two starts from two
+// folders meet at the defaults below HOME instead of taking a lock each below their own folder.
+TEST_F(PrimaryInstanceTest, RelativeBaseFoldersAreIgnored)
+{
+    const QString home = QDir(usePrivateFolders()).filePath(QStringLiteral("home"));
+    for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR" }) {
+        environment.insert(QString::fromLatin1(name), QStringLiteral("relative/") + QString::fromLatin1(name));
+    }
+    const QString privateSocket = QDir(home).filePath(QStringLiteral(".local/share/Lumatrel/runtime/")) + instanceKey;
+    QTemporaryDir firstFolder;
+    QTemporaryDir secondFolder;
+
+    auto first = startInstance(firstFolder.path());
+    ASSERT_TRUE(waitFor([&] { return !linesContaining(QStringLiteral("for commands")).isEmpty(); }, 90000))
+        << first->readAll().constData();
+    EXPECT_EQ(linesContaining(QStringLiteral("for commands")).join(QLatin1Char('\n')).toStdString(),
+        (QStringLiteral("[CLIENT] Listening for commands on ") + privateSocket).toStdString());
+
+    auto second = startInstance(secondFolder.path());
+    EXPECT_TRUE(hasEnded(*second));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+    for (const QTemporaryDir* folder : { &firstFolder, &secondFolder }) {
+        EXPECT_TRUE(QDir(folder->path()).isEmpty()) << folder->path().toStdString();
+    }
+    kill9(*first);
+    kill9(*second);
 }
 
 // Without a runtime folder, a deep home folder puts the command socket's path beyond what a local
