@@ -9,8 +9,9 @@ constexpr int outputPieceSize = 16 * 1024;
 // A gzip header, or a zlib one, recognised by zlib itself.
 constexpr int gzipWindowBits = MAX_WBITS + 32;
 constexpr int zlibWindowBits = MAX_WBITS;
-// Deflate data without a header, which some servers send for "deflate".
+// Deflate data without a header, which some servers send for "deflate", as others send a gzip member.
 constexpr int rawWindowBits = -MAX_WBITS;
+constexpr int gzipOnlyWindowBits = MAX_WBITS + 16;
 
 // The two bytes that open a zlib stream: deflate as its method, and a check that makes them a multiple
 // of 31. Raw deflate data from an encoder never starts so: its first block would have to be a stored
@@ -20,6 +21,22 @@ bool opensZlibStream(QByteArray const& head)
     auto const first = static_cast<unsigned char>(head[0]);
     auto const second = static_cast<unsigned char>(head[1]);
     return (first & 0x0f) == Z_DEFLATED && ((first << 8) | second) % 31 == 0;
+}
+
+// The two bytes that open a gzip member. Raw deflate data never starts so: its first block would be
+// of the reserved type.
+bool opensGzipStream(QByteArray const& head)
+{
+    return static_cast<unsigned char>(head[0]) == 0x1f && static_cast<unsigned char>(head[1]) == 0x8b;
+}
+
+// A "deflate" body is read as what its first two bytes show it to be.
+int deflateWindowBits(QByteArray const& head)
+{
+    if (opensGzipStream(head)) {
+        return gzipOnlyWindowBits;
+    }
+    return opensZlibStream(head) ? zlibWindowBits : rawWindowBits;
 }
 
 } // namespace
@@ -57,7 +74,7 @@ void ReplyBody::setContentEncoding(QByteArray const& encoding)
         m_encoding = Encoding::Gzip;
         startInflating(gzipWindowBits);
     } else if (name == "deflate") {
-        // With or without the zlib header: its first two bytes tell.
+        // With the zlib header, without it, or as a gzip member: its first two bytes tell.
         m_encoding = Encoding::Deflate;
     }
 }
@@ -84,7 +101,7 @@ bool ReplyBody::append(QByteArray const& piece)
         if (m_head.size() < 2) {
             return true;
         }
-        startInflating(opensZlibStream(m_head) ? zlibWindowBits : rawWindowBits);
+        startInflating(deflateWindowBits(m_head));
         QByteArray const head = std::exchange(m_head, QByteArray());
         return !m_corrupt && inflate(head);
     }

@@ -50,7 +50,8 @@ private:
     qint64 m_maximumSize;
     qint64 m_received = 0;
     Encoding m_encoding = Encoding::None;
-    // The first bytes of a "deflate" body, until there are two to tell whether a zlib header opens it.
+    // The first bytes of a "deflate" body, until there are two to tell whether a zlib header, a gzip
+    // header or raw deflate data opens it.
     QByteArray m_head;
     QByteArray m_data;
     std::unique_ptr<Inflater> m_inflater;

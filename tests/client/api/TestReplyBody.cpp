@@ -100,5 +100,12 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ReplyBodyTest,
             16, false, false, {} },
         // The header of a zlib stream is known from its first two bytes, wherever the pieces break.
         Case { "ZlibDeflateByteByByte", "deflate", compressed(text(5000), MAX_WBITS), 1, true, false, text(5000) },
-        Case { "RawDeflateByteByByte", "deflate", compressed(text(5000), -MAX_WBITS), 1, true, false, text(5000) }),
+        Case { "RawDeflateByteByByte", "deflate", compressed(text(5000), -MAX_WBITS), 1, true, false, text(5000) },
+        // "deflate" framed as gzip, as some servers label it: one whole stream under the same bounds.
+        Case { "GzipLabelledDeflate", "deflate", gzip(text(5000)), 100, true, false, text(5000) },
+        Case { "GzipLabelledDeflateByteByByte", "deflate", gzip(text(5000)), 1, true, false, text(5000) },
+        Case { "GzipLabelledDeflateBomb", "deflate", gzip(QByteArray(16 << 20, ' ')), 4096, false, true, {} },
+        Case { "GzipLabelledDeflateWithoutTrailer", "deflate", gzip(text(5000)).chopped(8), 100, false, false, {} },
+        Case { "GzipLabelledDeflateSecondMember", "deflate", gzip(text(300)) + gzip(text(300)), 1 << 20, false, false,
+            {} }),
     [](::testing::TestParamInfo<Case> const& row) { return std::string(row.param.name); });
