@@ -1,5 +1,7 @@
 #include "TrayBalloonText.h"
 
+#include "LoggerManager.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -78,10 +80,18 @@ void TrayBalloonText::takeTrayAnswer(QDBusPendingCallWatcher* call)
     m_trayQuestion = nullptr;
     call->deleteLater();
     QDBusPendingReply<QStringList> const names = *call;
+    if (!names.isValid()) {
+        // A refused or lost question says nothing of Qt drawing the balloon itself: the icon may well
+        // be a StatusNotifierItem, so until an answer says otherwise the message goes escaped.
+        LoggerManager::instance()->logDebug(QStringLiteral("CLIENT"),
+            QStringLiteral("Cannot tell how the tray shows balloons (%1): their messages go escaped")
+                .arg(names.error().message()));
+        return;
+    }
     // Qt registers each such icon under "org.kde.StatusNotifierItem-<pid>-<n>", and so does any
     // platform theme that shows it this way; an XEmbed icon has no name on the bus.
     QString const prefix = QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
-    QStringList const owned = names.isValid() ? names.value() : QStringList();
+    QStringList const owned = names.value();
     bool const statusNotifierItem
         = std::any_of(owned.cbegin(), owned.cend(), [&prefix](QString const& name) { return name.startsWith(prefix); });
     m_tray = statusNotifierItem ? TrayKind::StatusNotifierItem : TrayKind::DrawnByQt;

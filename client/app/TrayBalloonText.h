@@ -16,7 +16,8 @@ class QDBusServiceWatcher;
 //
 // Both are learned from the session bus without ever waiting for it on the window's thread: how the
 // icon is shown once each icon is made, what the server renders once for each owner of its name (a
-// hung server would otherwise cost every balloon). Until an answer is in, the message goes escaped.
+// hung server would otherwise cost every balloon). Until an answer is in, the message goes escaped,
+// and so it does when the bus refuses to answer how the icon is shown.
 class TrayBalloonText : public QObject
 {
     Q_OBJECT

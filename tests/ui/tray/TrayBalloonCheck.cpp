@@ -11,6 +11,8 @@
 //   --case silent   a tray host and a server that never answers GetCapabilities: several balloons
 //                   cost it one call in all and go escaped; then a server that shows the body as
 //                   text takes the name over, is asked in turn, and the next balloon goes as it is
+//   --case unlisted a tray host and a server that renders body markup, on a bus that refuses to
+//                   list its names: with no answer on how the icon is shown, the body goes escaped
 // The window learns how balloons are shown without waiting for the bus, so a balloon waits until
 // its answers are in, except where the answer that never comes is the point.
 // run-tray-balloon.sh runs it under Xvfb with a private session bus. Exit 0 when every check held.
@@ -133,6 +135,17 @@ QString notifyBody(QString const& line)
     return QJsonDocument::fromJson(line.toUtf8()).object().value(QStringLiteral("body")).toString();
 }
 
+bool logContains(QString const& folder, QString const& text)
+{
+    for (QString const& name : QDir(folder).entryList(QDir::Files)) {
+        QFile log(QDir(folder).filePath(name));
+        if (log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void showBalloon(QObject* tray)
 {
     QMetaObject::invokeMethod(
@@ -179,13 +192,13 @@ void checkSilentThenReplaced(QObject* tray, TrayBalloonText* balloonText, FakeSe
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    usePrivateUserFolders(home);
+    QString const logFolder = usePrivateUserFolders(home);
     LoggerManager::fileName = QStringLiteral("lumatrel");
 
     QCoreApplication::setApplicationName(QStringLiteral("Lumatrel"));
     QApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({ QStringLiteral("case"), QStringLiteral("markup, plain, xembed, no-host or silent."),
+    parser.addOption({ QStringLiteral("case"), QStringLiteral("markup, plain, xembed, no-host, silent or unlisted."),
         QStringLiteral("case") });
     parser.addOption({ QStringLiteral("notifications"), QStringLiteral("The fake notification server."),
         QStringLiteral("program") });
@@ -194,7 +207,7 @@ int main(int argc, char** argv)
     QString const testCase = parser.value(QStringLiteral("case"));
     QString const serverProgram = parser.value(QStringLiteral("notifications"));
     bool const statusNotifier = testCase == QStringLiteral("markup") || testCase == QStringLiteral("plain")
-        || testCase == QStringLiteral("silent");
+        || testCase == QStringLiteral("silent") || testCase == QStringLiteral("unlisted");
 
     FakeServer server;
     QStringList serverArguments;
@@ -246,13 +259,18 @@ int main(int argc, char** argv)
 
     if (testCase == QStringLiteral("silent")) {
         checkSilentThenReplaced(tray, balloonText, server, serverProgram);
+    } else if (testCase == QStringLiteral("unlisted")) {
+        expect(QTest::qWaitFor([&] { return logContains(logFolder, QStringLiteral("Cannot tell how")); }, 10000),
+            QStringLiteral("the refused question about the tray was not logged"));
+        showBalloon(tray);
     } else {
         expect(QTest::qWaitFor([&] { return balloonText->hasAnswers(); }, 10000),
             QStringLiteral("the answers of the bus did not come in"));
         showBalloon(tray);
     }
 
-    if (testCase == QStringLiteral("markup") || testCase == QStringLiteral("plain")) {
+    if (testCase == QStringLiteral("markup") || testCase == QStringLiteral("plain")
+        || testCase == QStringLiteral("unlisted")) {
         expect(QTest::qWaitFor([&] { return !server.notifications().isEmpty(); }, 10000),
             QStringLiteral("no Notify call reached the notification server"));
         QJsonObject const notify = QJsonDocument::fromJson(server.notifications().value(0).toUtf8()).object();
@@ -260,7 +278,7 @@ int main(int argc, char** argv)
         expect(notify.value(QStringLiteral("app_name")).toString() == QStringLiteral("Lumatrel"),
             QStringLiteral("app_name"));
         expect(notify.value(QStringLiteral("summary")).toString() == title, QStringLiteral("the summary changed"));
-        QString const expectedBody = testCase == QStringLiteral("markup") ? escapedMessage : message;
+        QString const expectedBody = testCase == QStringLiteral("plain") ? message : escapedMessage;
         expect(notify.value(QStringLiteral("body")).toString() == expectedBody,
             QStringLiteral("the body is %1, not %2")
                 .arg(notify.value(QStringLiteral("body")).toString(), expectedBody));

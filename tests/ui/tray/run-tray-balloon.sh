@@ -22,6 +22,12 @@ cat >"$work/bus.conf" <<CONF
     <allow eavesdrop="true"/>
     <allow own="*"/>
   </policy>
+$( [ "$case" = unlisted ] && cat <<'DENY'
+  <policy context="mandatory">
+    <deny send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus" send_member="ListNames"/>
+  </policy>
+DENY
+)
 </busconfig>
 CONF
 
