@@ -1,6 +1,7 @@
 #include "AlertsModule.h"
 
 #include "ConfigurationsModule.h"
+#include "LoggerManager.h"
 #include "WebBrowser.h"
 #include "api/ReviewRequest.h"
 #include "api/VPNRatingRequest.h"
@@ -11,8 +12,26 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+
+namespace {
+
+// Qt gives no reason when a detached start fails; the file usually tells.
+QString whyNotStarted(QString const& program)
+{
+    QFileInfo const file(program);
+    if (!file.exists()) {
+        return QStringLiteral("no such file");
+    }
+    if (!file.isFile() || !file.isExecutable()) {
+        return QStringLiteral("not an executable file");
+    }
+    return QStringLiteral("the system did not start it");
+}
+
+} // namespace
 
 AlertsModule::AlertsModule(NetworkManager* networkManager, SettingsManager* settingsManager, ClientImpl* client,
     ConfigurationsModule* configurationsModule, QObject* parent)
@@ -141,7 +160,12 @@ QString AlertsModule::updaterPath()
 void AlertsModule::doAutomaticUpgrade()
 {
     disconnectBeforeUpgrade();
-    QProcess::startDetached(updaterPath(), { QStringLiteral("--updater") });
+    QString const updater = QDir::cleanPath(updaterPath());
+    // The program quits either way; without this line nobody would learn why no upgrade followed.
+    if (!QProcess::startDetached(updater, { QStringLiteral("--updater") }) && LoggerManager::instance()) {
+        LoggerManager::instance()->logApplicationError(
+            QStringLiteral("Cannot start the updater %1: %2").arg(updater, whyNotStarted(updater)));
+    }
     quitSoon();
 }
 

@@ -1,3 +1,4 @@
+#include "LoggerManager.h"
 #include "LumatrelBuildSettings.h"
 #include "PipelineFixture.h"
 #include "StandinAccountService.h"
@@ -8,6 +9,7 @@
 #include "models/RecordClock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -288,6 +290,28 @@ TEST_F(AlertsModuleTest, UpgradeWithTheServiceUnavailableStillStartsTheUpdater)
     module->doAutomaticUpgrade();
     EXPECT_TRUE(quitsWithin(10000));
     EXPECT_TRUE(ProcessSupport::waitFor([&] { return updater.starts().size() == 1; }));
+}
+
+TEST_F(AlertsModuleTest, AnUpdaterThatCannotStartIsLoggedAndTheProgramStillQuits)
+{
+    ASSERT_FALSE(QFile::exists(AlertsModule::updaterPath()));
+    module->doAutomaticUpgrade();
+    EXPECT_TRUE(quitsWithin(10000));
+    QStringList logged;
+    QDir const logs(LoggerManager::logFolders().value(0));
+    for (QString const& name : logs.entryList(QDir::Files)) {
+        QFile log(logs.filePath(name));
+        if (log.open(QIODevice::ReadOnly)) {
+            for (QString const& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'))) {
+                if (line.contains(QStringLiteral("Cannot start the updater"))) {
+                    logged << line;
+                }
+            }
+        }
+    }
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(QDir::cleanPath(AlertsModule::updaterPath()))) << logged[0].toStdString();
+    EXPECT_TRUE(logged[0].contains(QStringLiteral(": no such file"))) << logged[0].toStdString();
 }
 
 TEST_F(AlertsModuleTest, ManualUpgradeOpensOnlyAWebAddressAndQuitsEitherWay)
