@@ -165,7 +165,7 @@ std::string PlatformLinksRequest::downloadIcon(std::string const& iconUrl)
                               iconSuffix(url));
     auto* download = new DownloadRequest(networkManager, url, path, this);
     download->setMaximumSize(LUMATREL_ICON_MAX_BYTES);
-    download->setContentCheck(&IconImage::refusal);
+    download->setContentCheck(&IconImage::take);
     connect(download, &DownloadRequest::completed, this, &PlatformLinksRequest::onIconDownloaded);
     connect(download, &DownloadRequest::failed, this, &PlatformLinksRequest::onIconFailed);
     return path.toStdString();
