@@ -476,3 +476,69 @@ TEST_F(PlatformLinksRequestTest, OneReplyKeepsABoundedNumberOfIcons)
     EXPECT_FALSE(QFileInfo::exists(movedFile));
     EXPECT_EQ(iconFiles().size(), LUMATREL_ICON_MAX_COUNT - 1);
 }
+
+// Icon files that a run ended before it stored its list (a download's temporary file among them) are
+// removed with the next stored list. Whatever else shares the application's folder stays, and so does
+// a link named like an icon: only the icon folder's own files are removed, never what they point to.
+TEST_F(PlatformLinksRequestTest, IconFilesTheStoredListDoesNotNameAreRemoved)
+{
+    ASSERT_TRUE(fetch());
+    QStringList const named = iconFiles();
+    ASSERT_EQ(named.size(), 2);
+
+    QTemporaryDir elsewhere;
+    QString const outside = elsewhere.filePath("outside.png");
+    QStringList const leftOver { "{0f8e5d2c-4b1a-4c3e-9f7d-2a6b8c0d1e2f}.png",
+        "{1a2b3c4d-5e6f-4a8b-9c0d-1e2f3a4b5c6d}.png.Xy12Ab", "{2b3c4d5e-6f7a-4b9c-8d1e-2f3a4b5c6d7e}." };
+    QStringList const others { "lumatrel.2024-01-01.log", "notes.png", "{3c4d5e6f-7a8b-4c0d-9e2f-3a4b5c6d7e8f}" };
+    QStringList paths { outside };
+    for (auto const& name : leftOver + others) {
+        paths << QDir(iconFolder).filePath(name);
+    }
+    for (auto const& path : paths) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(png(1, 1));
+    }
+    QString const link = QDir(iconFolder).filePath("{4d5e6f7a-8b9c-4d1e-8f3a-4b5c6d7e8f9a}.png");
+    ASSERT_TRUE(QFile::link(outside, link));
+    ASSERT_TRUE(QDir(iconFolder).mkdir("{5e6f7a8b-9c0d-4e2f-9a4b-5c6d7e8f9a0b}.png"));
+
+    // The same bar: nothing is downloaded, the list is stored again.
+    ASSERT_TRUE(fetch());
+    EXPECT_EQ(iconGets("/icons/"), 2);
+    QStringList expected = named + others;
+    expected.sort();
+    QStringList remaining = QDir(iconFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    remaining.removeAll(QFileInfo(link).fileName());
+    EXPECT_EQ(remaining.join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo(QDir(iconFolder).filePath("{5e6f7a8b-9c0d-4e2f-9a4b-5c6d7e8f9a0b}.png")).isDir());
+}
+
+// A list stored while another request's downloads are under way leaves the icons that request has
+// already written: it names them in the list it stores when its last download ends.
+TEST_F(PlatformLinksRequestTest, AnotherRequestsDownloadedIconsStay)
+{
+    QJsonObject held = iconReply(png(2, 2));
+    held.insert("until_release", true);
+    ASSERT_TRUE(standin.script("service", "/icons/held.png", { held }));
+    ASSERT_TRUE(reply("service", "/platformsbar",
+        "{\"platforms\": [" + link("Fast", icon("fast.png")) + "," + link("Held", icon("held.png")) + "]}"));
+    PlatformLinksRequest slower(&manager, store());
+    QSignalSpy slowerCompleted(&slower, &PlatformLinksRequest::completed);
+    slower.execute();
+    ASSERT_TRUE(waitFor([&] { return iconFiles().size() == 1 && standin.requests("/icons/held.png").size() == 1; }));
+
+    ASSERT_TRUE(fetch(R"({"platforms": []})"));
+    EXPECT_EQ(iconFiles().size(), 1);
+
+    ASSERT_TRUE(standin.release());
+    ASSERT_TRUE(waitFor([&] { return slowerCompleted.count() == 1; }));
+    auto const links = storedLinks();
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_TRUE(links[0].iconFile) << links[0].name;
+    EXPECT_TRUE(links[1].iconFile) << links[1].name;
+    EXPECT_EQ(iconFiles().size(), 2);
+}
