@@ -54,7 +54,7 @@ void DownloadRequest::setMaximumSize(qint64 bytes)
     maximumSize = bytes;
 }
 
-void DownloadRequest::setContentCheck(std::function<QString(QByteArray const&)> check)
+void DownloadRequest::setContentCheck(std::function<QString(QByteArray&)> check)
 {
     contentCheck = std::move(check);
 }

@@ -25,8 +25,9 @@ public:
 
     // Both before the download starts. The bound is the build's reply bound unless set here.
     void setMaximumSize(qint64 bytes);
-    // Gives why a body is refused, or an empty text to accept it.
-    void setContentCheck(std::function<QString(QByteArray const&)> check);
+    // Gives why a body is refused, or an empty text to accept it; it may leave out of the body what is
+    // not to be kept.
+    void setContentCheck(std::function<QString(QByteArray&)> check);
 
     void execute();
 
@@ -48,5 +49,5 @@ private:
     QUrl url;
     QString path;
     qint64 maximumSize;
-    std::function<QString(QByteArray const&)> contentCheck;
+    std::function<QString(QByteArray&)> contentCheck;
 };

@@ -1,7 +1,9 @@
 #include "IconImage.h"
 
 #include "IconHeader.h"
+#include "JpegMarkerWalk.h"
 #include "LumatrelBuildSettings.h"
+#include "PngChunkWalk.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -29,12 +31,35 @@ QString headerRefusal(IconHeader const& header)
     return QString();
 }
 
+// Empty when nothing in the file would be read beyond its own bytes. A PNG's chunks that must be left
+// out for that go from the kept data when it is given, and refuse the file when it is not.
+QString structureRefusal(IconHeader const& header, QByteArray const& data, QByteArray* kept)
+{
+    if (header.format() != "png") {
+        return JpegMarkerWalk::refusal(data);
+    }
+    PngChunkWalk const walk = PngChunkWalk::walk(data);
+    if (!walk.isAccepted()) {
+        return walk.refusal();
+    }
+    if (walk.leavesChunksOut()) {
+        if (!kept) {
+            return QStringLiteral("Not an icon as kept: a PNG with chunks that kept icons leave out");
+        }
+        *kept = walk.kept(data);
+    }
+    return QString();
+}
+
 } // namespace
 
-QString IconImage::refusal(QByteArray const& data)
+QString IconImage::take(QByteArray& data)
 {
     IconHeader const header = IconHeader::read(data);
-    QString const refused = headerRefusal(header);
+    QString refused = headerRefusal(header);
+    if (refused.isEmpty()) {
+        refused = structureRefusal(header, data, &data);
+    }
     if (!refused.isEmpty()) {
         return refused;
     }
@@ -66,5 +91,9 @@ bool IconImage::mayShow(QString const& path)
         return false;
     }
     QByteArray const data = file.read(qint64(LUMATREL_ICON_MAX_BYTES) + 1);
-    return data.size() <= LUMATREL_ICON_MAX_BYTES && headerRefusal(IconHeader::read(data)).isEmpty();
+    if (data.size() > LUMATREL_ICON_MAX_BYTES) {
+        return false;
+    }
+    IconHeader const header = IconHeader::read(data);
+    return headerRefusal(header).isEmpty() && structureRefusal(header, data, nullptr).isEmpty();
 }

@@ -2,6 +2,7 @@
 
 #include "BackendUrls.h"
 #include "DownloadRequest.h"
+#include "IconFolder.h"
 #include "IconImage.h"
 #include "LumatrelBuildSettings.h"
 #include "PlatformLinksResponse.h"
@@ -11,15 +12,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
 
 namespace {
 
-QString iconFolder()
+// Icon files that requests still downloading will name when they store their list: another request's
+// store must not take them for files left behind. The GUI thread only, like every request.
+std::unordered_set<std::string>& iconFilesOfRequestsUnderWay()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    static std::unordered_set<std::string> files;
+    return files;
 }
 
 // Icons come from the web only: a file:, data: or qrc: address, or a relative one, would read
@@ -40,13 +44,6 @@ QString iconSuffix(QUrl const& url)
     return dot < 0 ? QString() : segment.mid(dot + 1);
 }
 
-// Only files this application put into its own folder are ever deleted.
-bool isInIconFolder(QString const& path)
-{
-    auto const folder = QFileInfo(iconFolder()).canonicalFilePath();
-    return !folder.isEmpty() && QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() == folder;
-}
-
 } // namespace
 
 PlatformLinksRequest::PlatformLinksRequest(
@@ -54,6 +51,11 @@ PlatformLinksRequest::PlatformLinksRequest(
     : BaseRequest(networkManager, settingsManager, BackendUrls::service(QStringLiteral("/platformsbar")),
         QStringLiteral("Platforms"), parent)
 {
+}
+
+PlatformLinksRequest::~PlatformLinksRequest()
+{
+    releaseIconFiles();
 }
 
 void PlatformLinksRequest::onRequestSucceed(QVariantMap const& map)
@@ -140,13 +142,27 @@ void PlatformLinksRequest::taskFinished()
         }
     }
     settingsManager->storePlatformLinksListModel(PlatformLinksListModel::create(RecordTime::now(), links));
+    releaseIconFiles();
 
+    // Only files this application put into its own folder are ever deleted.
     for (auto const& file : obsoleteIconFiles) {
         auto const path = QString::fromStdString(file);
-        if (QFileInfo(path).isFile() && isInIconFolder(path)) {
+        if (QFileInfo(path).isFile() && IconFolder::holds(path)) {
             QFile::remove(path);
         }
     }
+    // So are the files of downloads whose run ended before it stored its list.
+    QSet<QString> named;
+    for (auto const& link : links) {
+        auto const path = QString::fromStdString(link.iconFile.value_or(std::string()));
+        if (!path.isEmpty() && IconFolder::holds(path)) {
+            named.insert(QFileInfo(path).fileName());
+        }
+    }
+    for (auto const& file : iconFilesOfRequestsUnderWay()) {
+        named.insert(QFileInfo(QString::fromStdString(file)).fileName());
+    }
+    IconFolder::removeIconFilesOtherThan(named);
     requestSucceed();
 }
 
@@ -156,7 +172,7 @@ std::string PlatformLinksRequest::downloadIcon(std::string const& iconUrl)
     if (!mayFetch(url)) {
         return std::string();
     }
-    auto const folder = iconFolder();
+    auto const folder = IconFolder::path();
     QDir().mkpath(folder);
 
     taskStarted();
@@ -165,8 +181,16 @@ std::string PlatformLinksRequest::downloadIcon(std::string const& iconUrl)
                               iconSuffix(url));
     auto* download = new DownloadRequest(networkManager, url, path, this);
     download->setMaximumSize(LUMATREL_ICON_MAX_BYTES);
-    download->setContentCheck(&IconImage::refusal);
+    download->setContentCheck(&IconImage::take);
     connect(download, &DownloadRequest::completed, this, &PlatformLinksRequest::onIconDownloaded);
     connect(download, &DownloadRequest::failed, this, &PlatformLinksRequest::onIconFailed);
+    iconFilesOfRequestsUnderWay().insert(path.toStdString());
     return path.toStdString();
+}
+
+void PlatformLinksRequest::releaseIconFiles()
+{
+    for (auto const& downloaded : newIconFiles) {
+        iconFilesOfRequestsUnderWay().erase(downloaded.second);
+    }
 }

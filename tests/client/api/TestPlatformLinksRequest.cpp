@@ -1,4 +1,5 @@
 #include "CompressedBodies.h"
+#include "IconFixtures.h"
 #include "LumatrelBuildSettings.h"
 #include "StandinRequestFixture.h"
 #include "api/PlatformLinksRequest.h"
@@ -6,6 +7,7 @@
 #include "store/SettingsManager.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 
 using ApiTestSupport::waitFor;
+using IconFixtures::encoded;
+using IconFixtures::filled;
 using Standin = StandinAccountService;
 
 namespace {
@@ -32,22 +36,25 @@ QByteArray png(int width, int height)
     return data;
 }
 
-QByteArray encoded(QImage const& image, char const* format, bool progressive = false)
+// The PNG grown to this size by a text chunk of spaces inside it.
+QByteArray paddedPng(QByteArray const& png, int size)
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return data;
+    int const text = size - png.size() - 12 - 2;
+    return IconFixtures::withPngChunks(png, IconFixtures::plainText("p", QByteArray(text, ' ')));
 }
 
-QImage filled(int width, int height)
+// A JPEG whose entropy-coded data holds stuffed bytes (0xff 0x00).
+QByteArray noisyJpeg()
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    return image;
+    QImage image(64, 64, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            image.setPixel(x, y, seed >> 8);
+        }
+    }
+    return encoded(image, "JPEG");
 }
 
 // An icon file whose directory says 16 by 16 pixels and whose one image is the given PNG.
@@ -326,9 +333,13 @@ TEST_F(PlatformLinksRequestTest, AFailedFetchKeepsTheListAndItsFiles)
 // Only a PNG or JPEG image within the icon bound becomes a file: one past the bound, one too large to
 // decode safely, any other format (whose size Qt would read from elsewhere than the pixels, or which
 // names other files) and a body that is no image leave their link without a file, and nothing in the
-// folder.
+// folder. What a decoder would read beyond the file's own bytes is never let through: a PNG is kept
+// without its compressed text (and without a second colour profile), and a JPEG whose scans outnumber
+// its components, with a second frame, or a file of either format that does not end where its own end
+// marker says, is refused.
 TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
 {
+    using namespace IconFixtures;
     QByteArray const small = png(16, 16);
     QByteArray const svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">)"
                            R"(<rect width="24" height="24" fill="#2e7d32"/></svg>)";
@@ -339,6 +350,28 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
     ASSERT_TRUE(localImage.open(QIODevice::WriteOnly));
     localImage.write(small);
     localImage.close();
+
+    // Qt's own writer puts a colour space into a profile, and a text of more than 40 characters into
+    // compressed text.
+    QImage described = filled(16, 16);
+    described.setColorSpace(QColorSpace::DisplayP3);
+    described.setText(QStringLiteral("Description"), QString(100, QLatin1Char('x')));
+    QByteArray const fromQt = encoded(described, "PNG");
+    QByteArray const qtText = pngChunkOf(fromQt, "zTXt");
+    ASSERT_FALSE(qtText.isEmpty());
+    ASSERT_FALSE(pngChunkOf(fromQt, "iCCP").isEmpty());
+    QByteArray const plainTexts = plainText("Title", "Lumatrel") + internationalText("Author", "Lumatrel", false);
+    QByteArray const texts = withPngChunks(fromQt, plainTexts);
+    // Each text inflates a thousandfold; the second profile is the same as the first.
+    QByteArray const inflating = withPngChunks(fromQt,
+        plainTexts + compressedText("Comment", QByteArray(1 << 20, 'x'))
+            + internationalText("Comment", QByteArray(1 << 20, 'x'), true) + pngChunkOf(fromQt, "iCCP"));
+    QImage profiled = filled(16, 16);
+    profiled.setColorSpace(QColorSpace::DisplayP3);
+    QByteArray const jpegWithProfile = encoded(profiled, "JPEG");
+    QByteArray const noisy = noisyJpeg();
+    ASSERT_TRUE(noisy.contains(QByteArray::fromHex("ff00")));
+
     struct Case
     {
         char const* name;
@@ -346,8 +379,8 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
         qint64 keptSize; // 0: no file
     };
     QList<Case> const cases {
-        { "at-the-bound", iconReply(small, LUMATREL_ICON_MAX_BYTES - small.size()), LUMATREL_ICON_MAX_BYTES },
-        { "past-the-bound", iconReply(small, LUMATREL_ICON_MAX_BYTES - small.size() + 1), 0 },
+        { "at-the-bound", iconReply(paddedPng(small, LUMATREL_ICON_MAX_BYTES)), LUMATREL_ICON_MAX_BYTES },
+        { "past-the-bound", iconReply(paddedPng(small, LUMATREL_ICON_MAX_BYTES + 1)), 0 },
         { "far-past-the-bound", iconReply(small, 100 << 20), 0 },
         { "html", Standin::body(200, "<html><body>Not found</body></html>"), 0 },
         { "empty", Standin::body(200, ""), 0 },
@@ -365,31 +398,48 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
         { "ico-holding-a-large-image", iconReply(ico(wide)), 0 },
         { "ico", iconReply(ico(small)), 0 },
         { "bmp", iconReply(encoded(filled(16, 16), "BMP")), 0 },
+        { "png-with-a-profile-and-texts", iconReply(texts), texts.size() - qtText.size() },
+        { "png-with-texts-that-inflate", iconReply(inflating), texts.size() - qtText.size() },
+        { "png-after-its-end", iconReply(small + "more"), 0 },
+        { "png-without-its-end", iconReply(small.chopped(12)), 0 },
+        { "png-chunk-past-the-file", iconReply(withPngChunks(small, bigEndian32(0x7ffffff0) + "tEXt" + "text")), 0 },
+        { "jpeg-with-a-profile", iconReply(jpegWithProfile), jpegWithProfile.size() },
+        { "jpeg-with-stuffed-bytes", iconReply(noisy), noisy.size() },
+        { "jpeg-scan-per-component", iconReply(jpegScanPerComponent()), jpegScanPerComponent().size() },
+        { "jpeg-component-in-two-scans",
+            iconReply(jpegScanPerComponent(jpegScan(1, 0x00, QByteArray::fromHex("2bffd02b")))), 0 },
+        { "jpeg-second-frame", iconReply(jpeg.chopped(2) + jpeg.mid(2)), 0 },
+        { "jpeg-after-its-end", iconReply(jpeg + "more"), 0 },
+        { "jpeg-without-its-end", iconReply(jpeg.chopped(2)), 0 },
     };
-    QByteArray bar = "{\"platforms\": [";
-    for (auto const& row : cases) {
-        QString const name = QString::fromLatin1(row.name);
-        ASSERT_TRUE(standin.script("service", "/icons/" + name, { row.reply }));
-        bar += link(name, icon(name)) + (&row == &cases.last() ? "]}" : ",");
-    }
-    ASSERT_TRUE(fetch(bar));
-    EXPECT_EQ(storeCount, 1);
-
-    QStringList kept;
-    for (auto const& row : cases) {
-        QString const file = fileOf(row.name);
-        if (row.keptSize == 0) {
-            EXPECT_TRUE(file.isEmpty()) << row.name;
-            continue;
+    // One reply keeps only so many icons: the rows go in batches.
+    for (int first = 0; first < cases.size(); first += LUMATREL_ICON_MAX_COUNT) {
+        QList<Case> const batch = cases.mid(first, LUMATREL_ICON_MAX_COUNT);
+        QByteArray bar = "{\"platforms\": [";
+        for (auto const& row : batch) {
+            QString const name = QString::fromLatin1(row.name);
+            ASSERT_TRUE(standin.script("service", "/icons/" + name, { row.reply }));
+            bar += link(name, icon(name)) + (&row == &batch.last() ? "]}" : ",");
         }
-        EXPECT_EQ(QFileInfo(file).size(), row.keptSize) << row.name;
-        kept << QFileInfo(file).fileName();
+        ASSERT_TRUE(fetch(bar));
+        EXPECT_EQ(storeCount, 1);
+
+        QStringList kept;
+        for (auto const& row : batch) {
+            QString const file = fileOf(row.name);
+            if (row.keptSize == 0) {
+                EXPECT_TRUE(file.isEmpty()) << row.name;
+                continue;
+            }
+            EXPECT_EQ(QFileInfo(file).size(), row.keptSize) << row.name;
+            kept << QFileInfo(file).fileName();
+        }
+        QStringList files = iconFiles();
+        files.sort();
+        kept.sort();
+        EXPECT_EQ(files.join(' ').toStdString(), kept.join(' ').toStdString());
+        EXPECT_EQ(storedLinks().size(), static_cast<std::size_t>(batch.size()));
     }
-    QStringList files = iconFiles();
-    files.sort();
-    kept.sort();
-    EXPECT_EQ(files, kept);
-    EXPECT_EQ(storedLinks().size(), static_cast<std::size_t>(cases.size()));
 }
 
 // One reply keeps icons for its first links only: a bar is a handful of links, and each icon may be
@@ -425,4 +475,70 @@ TEST_F(PlatformLinksRequestTest, OneReplyKeepsABoundedNumberOfIcons)
     EXPECT_TRUE(fileOf("link-0").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(movedFile));
     EXPECT_EQ(iconFiles().size(), LUMATREL_ICON_MAX_COUNT - 1);
+}
+
+// Icon files that a run ended before it stored its list (a download's temporary file among them) are
+// removed with the next stored list. Whatever else shares the application's folder stays, and so does
+// a link named like an icon: only the icon folder's own files are removed, never what they point to.
+TEST_F(PlatformLinksRequestTest, IconFilesTheStoredListDoesNotNameAreRemoved)
+{
+    ASSERT_TRUE(fetch());
+    QStringList const named = iconFiles();
+    ASSERT_EQ(named.size(), 2);
+
+    QTemporaryDir elsewhere;
+    QString const outside = elsewhere.filePath("outside.png");
+    QStringList const leftOver { "{0f8e5d2c-4b1a-4c3e-9f7d-2a6b8c0d1e2f}.png",
+        "{1a2b3c4d-5e6f-4a8b-9c0d-1e2f3a4b5c6d}.png.Xy12Ab", "{2b3c4d5e-6f7a-4b9c-8d1e-2f3a4b5c6d7e}." };
+    QStringList const others { "lumatrel.2024-01-01.log", "notes.png", "{3c4d5e6f-7a8b-4c0d-9e2f-3a4b5c6d7e8f}" };
+    QStringList paths { outside };
+    for (auto const& name : leftOver + others) {
+        paths << QDir(iconFolder).filePath(name);
+    }
+    for (auto const& path : paths) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(png(1, 1));
+    }
+    QString const link = QDir(iconFolder).filePath("{4d5e6f7a-8b9c-4d1e-8f3a-4b5c6d7e8f9a}.png");
+    ASSERT_TRUE(QFile::link(outside, link));
+    ASSERT_TRUE(QDir(iconFolder).mkdir("{5e6f7a8b-9c0d-4e2f-9a4b-5c6d7e8f9a0b}.png"));
+
+    // The same bar: nothing is downloaded, the list is stored again.
+    ASSERT_TRUE(fetch());
+    EXPECT_EQ(iconGets("/icons/"), 2);
+    QStringList expected = named + others;
+    expected.sort();
+    QStringList remaining = QDir(iconFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    remaining.removeAll(QFileInfo(link).fileName());
+    EXPECT_EQ(remaining.join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo(QDir(iconFolder).filePath("{5e6f7a8b-9c0d-4e2f-9a4b-5c6d7e8f9a0b}.png")).isDir());
+}
+
+// A list stored while another request's downloads are under way leaves the icons that request has
+// already written: it names them in the list it stores when its last download ends.
+TEST_F(PlatformLinksRequestTest, AnotherRequestsDownloadedIconsStay)
+{
+    QJsonObject held = iconReply(png(2, 2));
+    held.insert("until_release", true);
+    ASSERT_TRUE(standin.script("service", "/icons/held.png", { held }));
+    ASSERT_TRUE(reply("service", "/platformsbar",
+        "{\"platforms\": [" + link("Fast", icon("fast.png")) + "," + link("Held", icon("held.png")) + "]}"));
+    PlatformLinksRequest slower(&manager, store());
+    QSignalSpy slowerCompleted(&slower, &PlatformLinksRequest::completed);
+    slower.execute();
+    ASSERT_TRUE(waitFor([&] { return iconFiles().size() == 1 && standin.requests("/icons/held.png").size() == 1; }));
+
+    ASSERT_TRUE(fetch(R"({"platforms": []})"));
+    EXPECT_EQ(iconFiles().size(), 1);
+
+    ASSERT_TRUE(standin.release());
+    ASSERT_TRUE(waitFor([&] { return slowerCompleted.count() == 1; }));
+    auto const links = storedLinks();
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_TRUE(links[0].iconFile) << links[0].name;
+    EXPECT_TRUE(links[1].iconFile) << links[1].name;
+    EXPECT_EQ(iconFiles().size(), 2);
 }

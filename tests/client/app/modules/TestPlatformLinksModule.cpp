@@ -1,8 +1,10 @@
 #include "BackendFixture.h"
+#include "IconFixtures.h"
 #include "LumatrelBuildSettings.h"
 #include "app/modules/PlatformLinksModule.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
@@ -83,9 +85,15 @@ TEST_F(PlatformLinksModuleTest, EachLinkIsAMapWithItsIconAsAFileAddress)
 }
 
 // The window shows only icon files that pass the checks a download passes: a file kept by an older
-// version in another format, or replaced since, is left out and its link shown without an icon.
+// version in another format, or with what a decoder would read beyond the file's own bytes (text
+// that inflates, more scans than components), or replaced since, is left out and its link shown
+// without an icon.
 TEST_F(PlatformLinksModuleTest, OnlyIconFilesThatPassTheChecksAreShown)
 {
+    using namespace IconFixtures;
+    QImage profiled = filled(16, 16);
+    profiled.setColorSpace(QColorSpace::DisplayP3);
+    const QByteArray withProfile = encoded(profiled, "PNG");
     const struct
     {
         const char* name;
@@ -99,6 +107,12 @@ TEST_F(PlatformLinksModuleTest, OnlyIconFilesThatPassTheChecksAreShown)
         { "empty", QByteArray(), false },
         { "too-wide", image(LUMATREL_ICON_MAX_SIDE + 1, 1, "PNG"), false },
         { "past-the-bound", image(16, 16, "PNG") + QByteArray(LUMATREL_ICON_MAX_BYTES, ' '), false },
+        { "png-with-a-profile-and-plain-text", withPngChunks(withProfile, plainText("Title", "Lumatrel")), true },
+        { "png-with-compressed-text", withPngChunks(withProfile, compressedText("Comment", QByteArray(1 << 20, 'x'))),
+            false },
+        { "jpeg-scan-per-component", jpegScanPerComponent(), true },
+        { "jpeg-component-in-two-scans", jpegScanPerComponent(jpegScan(1, 0x00, QByteArray::fromHex("2bffd02b"))),
+            false },
     };
     std::vector<PlatformLinkModel> stored;
     for (const auto& row : rows) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+// A PNG's chunks from its header to its end, walked before any decoder reads them: each chunk must fit
+// the file, the file must end with its end chunk, and nothing may follow it. A decoder inflates
+// compressed text (zTXt, and iTXt whose compression flag is set) into the image's text, a few
+// megabytes for each such chunk however small it is in the file, so those chunks are left out of what
+// is kept; an icon needs none of them. So is every colour profile after the first: the decoder bounds
+// the one it reads, and tools write one.
+class PngChunkWalk
+{
+public:
+    static PngChunkWalk walk(QByteArray const& data);
+
+    bool isAccepted() const { return m_refusal.isEmpty(); }
+    // Why the bytes are refused; empty when accepted.
+    QString const& refusal() const { return m_refusal; }
+    bool leavesChunksOut() const { return !m_leftOut.isEmpty(); }
+    // The walked bytes without the chunks left out.
+    QByteArray kept(QByteArray const& data) const;
+
+private:
+    struct Span
+    {
+        int from;
+        int length;
+    };
+
+    static PngChunkWalk refused(QString const& why);
+
+    QVector<Span> m_leftOut;
+    QString m_refusal;
+};
