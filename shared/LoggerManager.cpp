@@ -172,12 +172,15 @@ bool LoggerManager::openForAppend(QFile& file, const QString& path)
 {
     // Created 0600 from the start, and a file left by an older run is brought to 0600 as well. One
     // that cannot be (another user's, in a folder anyone may write to) is not this program's to write.
-    const int descriptor
-        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Opened without waiting and written only when it is a regular file: a named pipe in its place
+    // would otherwise hold the line until someone read it.
+    const int descriptor = ::open(
+        QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (descriptor < 0) {
         return false;
     }
-    if (::fchmod(descriptor, 0600) != 0) {
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || ::fchmod(descriptor, 0600) != 0) {
         ::close(descriptor);
         return false;
     }

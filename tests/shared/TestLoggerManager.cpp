@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -321,6 +322,35 @@ TEST_F(LoggerManagerTest, FallsBackToTheNextUsableFolder)
     EXPECT_TRUE(QFile::exists(QDir(second).filePath(QStringLiteral("lumatreld.2024-03-01.log"))));
     EXPECT_FALSE(QDir(temporary.filePath(QStringLiteral("missing"))).exists());
     EXPECT_FALSE(QDir(logFolder).exists());
+}
+
+// A named pipe in the day's file's place (in a log folder that someone else can write to) would hold
+// the first line until a reader came. Only a regular file is written to; the next folder takes the
+// day's lines.
+TEST_F(LoggerManagerTest, OnlyARegularFileIsTheDaysLog)
+{
+    const QString shared = temporary.filePath(QStringLiteral("shared"));
+    const QString own = temporary.filePath(QStringLiteral("own"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QDir().mkpath(own));
+    const QByteArray pipe = QFile::encodeName(QDir(shared).filePath(QStringLiteral("lumatreld.2024-03-01.log")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0666), 0);
+    LoggerManager::setFolderOverride({ shared, own });
+
+    auto logged = std::async(std::launch::async, [] {
+        LoggerManager logger;
+        logger.logDebug(QStringLiteral("DAEMON"), QStringLiteral("beside the pipe"));
+    });
+    // The bound only turns a hang into a failure; a reader then lets the blocked line through.
+    const bool returned = logged.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!returned) {
+        const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+        logged.wait();
+        ::close(reader);
+    }
+    EXPECT_TRUE(returned) << "a line waited for a reader of the pipe";
+    EXPECT_TRUE(readAll(QDir(own).filePath(QStringLiteral("lumatreld.2024-03-01.log")))
+                    .contains(QStringLiteral("[DAEMON] beside the pipe")));
 }
 
 TEST_F(LoggerManagerTest, NoUsableFolderStillLogs)
