@@ -27,6 +27,7 @@ std::function<QDateTime()> clockOverride;
 
 const QString separatorLine = QString(30, QLatin1Char('='));
 constexpr qint64 oldLogAgeDays = 6;
+constexpr qint64 dayBound = LUMATREL_LOG_MAX_BYTES_PER_DAY;
 
 } // namespace
 
@@ -156,11 +157,20 @@ QString LoggerManager::logFileName()
 void LoggerManager::logMessageToFile(const QString& category, const QString& message)
 {
     QFile file;
-    if (openForAppend(file, logFileName())) {
+    // A day's file stops growing at its bound, so no flood of lines can fill the disk; the line that
+    // reaches it is followed by one that says so.
+    if (openForAppend(file, logFileName()) && file.size() < dayBound) {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         stream << formatLine(category, message);
         stream.flush();
+        if (file.size() >= dayBound) {
+            stream << formatLine(QStringLiteral("SYS"),
+                QStringLiteral("This day's log has reached its bound of %1 bytes; later lines of the day go to "
+                               "standard output only")
+                    .arg(dayBound));
+            stream.flush();
+        }
         file.close();
     }
     const QByteArray echo = formatLine(category, message).toUtf8();
