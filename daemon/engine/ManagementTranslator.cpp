@@ -34,6 +34,16 @@ bool contains(std::string const& text, std::string const& part)
     return text.find(part) != std::string::npos;
 }
 
+// "VERIFY ERROR: ...", "VERIFY KU ERROR", "VERIFY X509NAME ERROR: ...": the verdict is the program's
+// own words before the first colon; the certificate's subject, which the server chooses, comes after.
+bool isVerifyFailure(std::string const& text)
+{
+    static std::string const failed = " ERROR";
+    std::string const verdict = text.substr(0, text.find(':'));
+    return startsWith(verdict, "VERIFY ") && verdict.size() >= failed.size()
+        && verdict.compare(verdict.size() - failed.size(), failed.size(), failed) == 0;
+}
+
 bool parseCount(std::string const& text, std::int64_t& value)
 {
     if (text.empty() || text.size() > 18
@@ -170,6 +180,8 @@ void ManagementTranslator::state(std::string const& body, std::vector<Management
             actions.push_back({ ManagementAction::Kind::Stop, {}, {} });
         }
     } else if (name == "RECONNECTING") {
+        // A refusal the program answers with a new attempt was no verdict on the credentials.
+        refusal_.reset();
         if (attemptStarted_) {
             emit(actions, makeEvent("RECONNECTING", detail));
         }
@@ -186,7 +198,7 @@ void ManagementTranslator::state(std::string const& body, std::vector<Management
             emit(actions, makeEvent("INACTIVE_TIMEOUT", detail));
         } else if (detail == "auth-failure" && !authFailedSent_) {
             authFailedSent_ = true;
-            emit(actions, makeEvent("AUTH_FAILED", detail));
+            emit(actions, makeEvent("AUTH_FAILED", refusal_.value_or(detail)));
         }
     }
 }
@@ -197,17 +209,16 @@ void ManagementTranslator::password(std::string const& body, std::vector<Managem
         beginAttempt();
         actions.push_back({ ManagementAction::Kind::SendCredentials, {}, {} });
     } else if (startsWith(body, "Verification Failed: 'Auth'")) {
-        if (!authFailedSent_) {
-            authFailedSent_ = true;
-            // The server's reason, if any, stands in square brackets; never the user's name.
-            std::string reason;
-            auto const open = body.find("['");
-            auto const close = body.rfind("']");
-            if (open != std::string::npos && close != std::string::npos && close > open) {
-                reason = body.substr(open + 2, close - open - 2);
-            }
-            emit(actions, makeEvent("AUTH_FAILED", reason));
+        // Whether the refusal is final is the program's to say: after a temporary one ("TEMP[...]")
+        // or one of the token it was given, it tries again by itself; otherwise it exits. The reason
+        // waits for that. The server's reason, if any, stands in square brackets; never the user's name.
+        std::string reason;
+        auto const open = body.find("['");
+        auto const close = body.rfind("']");
+        if (open != std::string::npos && close != std::string::npos && close > open) {
+            reason = body.substr(open + 2, close - open - 2);
         }
+        refusal_ = reason;
     } else if (startsWith(body, "Need 'HTTP Proxy'")) {
         emit(actions, makeEvent("PROXY_NEED_CREDS"));
         actions.push_back({ ManagementAction::Kind::Stop, {}, {} });
@@ -238,7 +249,7 @@ void ManagementTranslator::logLine(std::string const& body, std::vector<Manageme
     }
     actions.push_back({ ManagementAction::Kind::Log, {}, text });
 
-    if (startsWith(text, "VERIFY ") && contains(text, "ERROR")) {
+    if (isVerifyFailure(text)) {
         emit(actions, makeEvent("CERT_VERIFY_FAIL", text));
         actions.push_back({ ManagementAction::Kind::Stop, {}, {} });
         return;

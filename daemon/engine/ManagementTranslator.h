@@ -7,6 +7,7 @@
 #include "RemoteHostMatcher.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ private:
     bool waitSent_ = false;
     bool connectingLineSent_ = false;
     bool authFailedSent_ = false;
+    std::optional<std::string> refusal_; // the reason of a refusal the program has not yet acted on
 };
 
 } // namespace lumatrel::engine

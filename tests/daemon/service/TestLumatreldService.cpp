@@ -6,10 +6,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -385,5 +388,147 @@ TEST_F(LumatreldServiceTest, TextsFollowTheSystemLanguage)
         m_service.reset();
     }
 }
+
+// A hostile VPN server, one misbehaviour a row, each against a test server of its own. Whatever the
+// server does, the desktop hears only the server's real address, a refusal that openvpn itself
+// retries is no credentials error, no line floods the log, and the session ends within the service's
+// own stop bound without leaving a route behind. The client side has a default route through the
+// link, as a real machine has one, so a pushed redirect-gateway adds the host route to the server.
+struct ServerBehaviour
+{
+    char const* title;
+    // Further server directives; %1 stands for the row's folder of server scripts.
+    QString serverLines = {};
+    QString serverSubject = {};
+    // Server scripts: file name and text, written to the row's folder before the server starts.
+    QList<QPair<QString, QString>> scripts = {};
+    // The error the desktop hears; empty when the session connects.
+    QString error = {};
+    // What happens while connected, before the desktop disconnects.
+    std::function<void(NotificationTrace&, OpenVPNTestbed&)> whileConnected = {};
+};
+
+void PrintTo(ServerBehaviour const& row, std::ostream* out)
+{
+    *out << row.title;
+}
+
+class LumatreldHostileServerTest : public LumatreldTestFixture, public ::testing::WithParamInterface<ServerBehaviour>
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root and network namespaces";
+        }
+        s_suffix = QStringLiteral("-hst-%1").arg(::getpid());
+    }
+
+    void TearDown() override
+    {
+        LumatreldTestFixture::TearDown();
+        delete s_testbed;
+        s_testbed = nullptr;
+    }
+
+    // A line of the service's log said more often than this came from a flood that nothing muted.
+    static constexpr int mostRepeatsOfALine = 100;
+
+    static int mostRepeatedLineCount(QString const& log)
+    {
+        QHash<QString, int> counts;
+        int most = 0;
+        for (QString const& line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            most = std::max(most, ++counts[line.mid(9)]); // without its time
+        }
+        return most;
+    }
+
+    QString clientRoutes() const
+    {
+        return s_testbed->runInClient({ QStringLiteral("ip"), QStringLiteral("-4"), QStringLiteral("route") });
+    }
+};
+
+TEST_P(LumatreldHostileServerTest, TheServerCannotMisleadTheDesktopOrOutlastTheSession)
+{
+    ServerBehaviour const& row = GetParam();
+    QTemporaryDir scripts(QStringLiteral("/tmp/lumatrel-hostile-XXXXXX"));
+    ASSERT_TRUE(scripts.isValid());
+    for (auto const& script : row.scripts) {
+        QFile file(scripts.filePath(script.first));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script.second.toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString const lines
+        = row.serverLines.contains(QStringLiteral("%1")) ? row.serverLines.arg(scripts.path()) : row.serverLines;
+    s_testbed = new OpenVPNTestbed(QStringLiteral("hst%1").arg(::getpid()), lines, row.serverSubject);
+    ASSERT_TRUE(s_testbed->isUp());
+    int routeAdded = -1;
+    s_testbed->runInClient({ QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("add"),
+                               QStringLiteral("default"), QStringLiteral("via"), OpenVPNTestbed::serverLinkAddress() },
+        &routeAdded);
+    ASSERT_EQ(routeAdded, 0);
+    QString const routesBefore = clientRoutes();
+
+    startService();
+    Client& client = connectedClient();
+    NotificationTrace& trace = *client.trace;
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-h"), s_testbed->profile()));
+    QString const outcome = row.error.isEmpty() ? QStringLiteral("VPN_CONNECTED") : QStringLiteral("VPN_ERROR");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !trace.linesOf(QStringLiteral("VPN_CONNECTED")).isEmpty()
+                || !trace.linesOf(QStringLiteral("VPN_ERROR")).isEmpty();
+        },
+        sessionTimeoutMs));
+    ASSERT_FALSE(trace.linesOf(outcome).isEmpty()) << qPrintable(trace.lines().join('\n'));
+    if (row.error.isEmpty()) {
+        if (row.whileConnected) {
+            row.whileConnected(trace, *s_testbed);
+        }
+        int const beforeDisconnect = trace.lines().size();
+        client.endpoint->sendDisconnect();
+        EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs, beforeDisconnect).isEmpty());
+        EXPECT_TRUE(trace.linesOf(QStringLiteral("VPN_ERROR")).isEmpty()) << qPrintable(trace.lines().join('\n'));
+    } else {
+        EXPECT_EQ(
+            trace.linesOf(QStringLiteral("VPN_ERROR")).first().toStdString(), "VPN_ERROR " + row.error.toStdString());
+        EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs).isEmpty());
+    }
+    EXPECT_TRUE(waitUntilSessionGone());
+
+    QStringList const addresses = trace.linesOf(QStringLiteral("VPN_INFORMATION"));
+    EXPECT_FALSE(addresses.isEmpty());
+    for (QString const& address : addresses) {
+        EXPECT_EQ(address.toStdString(),
+            "VPN_INFORMATION uid=uid-h server_ip_address=" + OpenVPNTestbed::serverLinkAddress().toStdString());
+    }
+    EXPECT_EQ(clientRoutes().toStdString(), routesBefore.toStdString());
+    EXPECT_LE(mostRepeatedLineCount(m_service->logText()), mostRepeatsOfALine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LumatreldHostileServerTest,
+    ::testing::Values(ServerBehaviour { "has_ERROR_in_its_certificate_subject", QString(),
+                          QStringLiteral("/O=ERROR Logistics Ltd/CN=lumatrel-test-server") },
+        ServerBehaviour { "refuses_for_now_then_accepts",
+            QStringLiteral("auth-user-pass-verify %1/refuse-once.sh via-file"), QString(),
+            { { QStringLiteral("refuse-once.sh"),
+                QStringLiteral("#!/bin/sh\nfolder=$(dirname \"$0\")\n[ -e \"$folder/refused\" ] && exit 0\n"
+                               "touch \"$folder/refused\"\n"
+                               "printf 'TEMP[backoff 1,advance no]: try again' > \"$auth_failed_reason_file\"\n"
+                               "exit 1\n") } } },
+        // Renegotiation every 6 s with a token that expires after 10 s: the second one refuses it,
+        // and openvpn signs in with the password again.
+        ServerBehaviour { "refuses_its_own_expired_token",
+            QStringLiteral("hand-window 3\nreneg-sec 6\nauth-gen-token 10"), QString(), {}, QString(),
+            [](NotificationTrace& trace, OpenVPNTestbed&) {
+                int const connectedAt = trace.lines().indexOf(trace.linesOf(QStringLiteral("VPN_CONNECTED")).first());
+                EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), 30000, connectedAt + 1).isEmpty())
+                    << qPrintable(trace.lines().join('\n'));
+            } }),
+    [](auto const& info) { return std::string(info.param.title); });
 
 } // namespace
