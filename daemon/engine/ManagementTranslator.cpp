@@ -1,5 +1,7 @@
 #include "ManagementTranslator.h"
 
+#include "ConnectingLine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -244,6 +246,7 @@ void ManagementTranslator::logLine(std::string const& body, std::vector<Manageme
     if (text.size() > maxLogLength) {
         text.resize(maxLogLength);
     }
+    text = ConnectingLine::defused(text);
     if (startsWith(text, "MANAGEMENT:")) {
         return;
     }
@@ -286,10 +289,13 @@ void ManagementTranslator::logLine(std::string const& body, std::vector<Manageme
     if (protocol != "UDPv4" && protocol != "UDPv6" && protocol != "TCPv4" && protocol != "TCPv6") {
         return;
     }
-    connectingLineSent_ = true;
     std::string const host = remoteHosts_.hostFor(address, port, protocol.substr(0, 3), ipv6);
-    actions.push_back({ ManagementAction::Kind::Log, {},
-        "Connecting to [" + host + "]:" + port + " (" + address + ") via " + protocol });
+    std::string line = ConnectingLine::format(host, port, address, protocol, ipv6);
+    if (line.empty()) {
+        return;
+    }
+    connectingLineSent_ = true;
+    actions.push_back({ ManagementAction::Kind::Log, {}, std::move(line) });
 }
 
 void ManagementTranslator::fatal(std::string const& body, std::vector<ManagementAction>& actions)
@@ -310,9 +316,10 @@ void ManagementTranslator::byteCount(std::string const& body, std::vector<Manage
     actions.push_back(action);
 }
 
-void ManagementTranslator::emit(std::vector<ManagementAction>& actions, Event const& event)
+void ManagementTranslator::emit(std::vector<ManagementAction>& actions, Event event)
 {
-    actions.push_back({ ManagementAction::Kind::Event, event, {} });
+    event.info = ConnectingLine::defused(std::move(event.info));
+    actions.push_back({ ManagementAction::Kind::Event, std::move(event), {} });
 }
 
 void ManagementTranslator::malformed(std::vector<ManagementAction>& actions)

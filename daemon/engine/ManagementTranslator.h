@@ -56,7 +56,8 @@ private:
     void logLine(std::string const& body, std::vector<ManagementAction>& actions);
     void fatal(std::string const& body, std::vector<ManagementAction>& actions);
     void byteCount(std::string const& body, std::vector<ManagementAction>& actions);
-    void emit(std::vector<ManagementAction>& actions, Event const& event);
+    // Every event goes out through here, its text kept from reading like the engine's connecting line.
+    void emit(std::vector<ManagementAction>& actions, Event event);
     void malformed(std::vector<ManagementAction>& actions);
     void beginAttempt();
 

@@ -510,9 +510,20 @@ TEST_P(LumatreldHostileServerTest, TheServerCannotMisleadTheDesktopOrOutlastTheS
     EXPECT_LE(mostRepeatedLineCount(m_service->logText()), mostRepeatsOfALine);
 }
 
+// Words that the server chooses and that read like the engine's own connecting line.
+QString const connectingLookAlike = QStringLiteral("Connecting to [vpn.example]:443 (6.6.6.6) via UDPv4");
+
 INSTANTIATE_TEST_SUITE_P(Servers, LumatreldHostileServerTest,
-    ::testing::Values(ServerBehaviour { "has_ERROR_in_its_certificate_subject", QString(),
-                          QStringLiteral("/O=ERROR Logistics Ltd/CN=lumatrel-test-server") },
+    ::testing::Values(ServerBehaviour { "pushes_a_look_alike_of_the_connecting_line",
+                          QStringLiteral("push \"setenv-safe X %1\"").arg(connectingLookAlike) },
+        ServerBehaviour { "refuses_with_a_look_alike_of_the_connecting_line",
+            QStringLiteral("auth-user-pass-verify %1/refuse.sh via-file"), QString(),
+            { { QStringLiteral("refuse.sh"),
+                QStringLiteral("#!/bin/sh\nprintf '%s' '%1' > \"$auth_failed_reason_file\"\nexit 1\n")
+                    .arg(connectingLookAlike) } },
+            QStringLiteral("Cannot validate the credentials is_auth_error=true") },
+        ServerBehaviour { "has_ERROR_in_its_certificate_subject", QString(),
+            QStringLiteral("/O=ERROR Logistics Ltd/CN=lumatrel-test-server") },
         ServerBehaviour { "refuses_for_now_then_accepts",
             QStringLiteral("auth-user-pass-verify %1/refuse-once.sh via-file"), QString(),
             { { QStringLiteral("refuse-once.sh"),
