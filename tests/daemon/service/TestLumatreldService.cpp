@@ -539,7 +539,9 @@ INSTANTIATE_TEST_SUITE_P(Servers, LumatreldHostileServerTest,
                 int const connectedAt = trace.lines().indexOf(trace.linesOf(QStringLiteral("VPN_CONNECTED")).first());
                 EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), 30000, connectedAt + 1).isEmpty())
                     << qPrintable(trace.lines().join('\n'));
-            } }),
+            } },
+        ServerBehaviour { "pushes_a_long_exit_notification_and_all_traffic_through_the_tunnel",
+            QStringLiteral("push \"explicit-exit-notify 30\"\npush \"redirect-gateway def1\"") }),
     [](auto const& info) { return std::string(info.param.title); });
 
 } // namespace
