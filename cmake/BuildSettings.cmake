@@ -27,9 +27,10 @@ set(LUMATREL_REPLY_MAX_BYTES "4194304" CACHE STRING "Largest reply body the desk
 set(LUMATREL_ICON_MAX_BYTES "1048576" CACHE STRING "Largest platform-link icon the desktop program keeps (1 MiB)")
 set(LUMATREL_ICON_MAX_SIDE "2048" CACHE STRING "Largest width and height in pixels of a platform-link icon, checked before it is decoded")
 set(LUMATREL_ICON_MAX_COUNT "16" CACHE STRING "Most platform-link icons one reply keeps, for its first links (with the icon bound, 16 MiB)")
-# Bound of what the programs write: far above a day of real sessions, low enough that a flood of
+# Bounds of what the programs write: far above a day of real sessions, low enough that a flood of
 # lines (a VPN server's datagrams, say) cannot fill the disk.
 set(LUMATREL_LOG_MAX_BYTES_PER_DAY "33554432" CACHE STRING "Largest log file of one day of either program (32 MiB); later lines of the day reach standard output only")
+set(LUMATREL_OPENVPN_MUTE "20" CACHE STRING "Most consecutive openvpn log lines of one kind that reach the service (openvpn's --mute)")
 
 # Pass-phrase hints of the settings store: fixed words, the provider identifier is appended.
 set(LUMATREL_HINT_PROVIDER "JjphbsakQdmyd:uaavk:" CACHE STRING "Settings hint: provider registration")

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -513,6 +514,38 @@ TEST_P(LumatreldHostileServerTest, TheServerCannotMisleadTheDesktopOrOutlastTheS
 // Words that the server chooses and that read like the engine's own connecting line.
 QString const connectingLookAlike = QStringLiteral("Connecting to [vpn.example]:443 (6.6.6.6) via UDPv4");
 
+// Sends datagrams of one kind from the server's address and port to the session's own port, then
+// waits for a ping through the tunnel: openvpn reads its socket in order, so it has read them all.
+void floodFromTheServer(OpenVPNTestbed& testbed, int count)
+{
+    QString const sockets = testbed.runInClient({ QStringLiteral("ss"), QStringLiteral("-Huanp") });
+    QRegularExpressionMatch const own
+        = QRegularExpression(QStringLiteral(R"(:(\d+)\s+\S+\s+users:\(\("openvpn")")).match(sockets);
+    ASSERT_TRUE(own.hasMatch()) << qPrintable(sockets);
+    QString const program = QStringLiteral(R"(
+import socket, struct, sys, time
+source, target, port, count = "%1", "%2", int(sys.argv[1]), int(sys.argv[2])
+raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
+payload = bytes([0xf8]) + bytes(99)  # an opcode openvpn does not know, each time the same
+datagram = struct.pack("!HHHH", 1194, port, 8 + len(payload), 0) + payload
+for number in range(count):
+    header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(datagram), number & 0xffff, 0, 64,
+                         socket.IPPROTO_UDP, 0, socket.inet_aton(source), socket.inet_aton(target))
+    raw.sendto(header + datagram, (target, 0))
+    time.sleep(0.0005)  # paced, so that the receiving socket keeps up
+)")
+                                .arg(OpenVPNTestbed::serverLinkAddress(), QStringLiteral("10.199.77.2"));
+    int exitCode = -1;
+    testbed.runInServer(
+        { QStringLiteral("python3"), QStringLiteral("-c"), program, own.captured(1), QString::number(count) },
+        &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    testbed.runInClient({ QStringLiteral("ping"), QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                            QStringLiteral("20"), testbed.serverTunnelAddress() },
+        &exitCode);
+    EXPECT_EQ(exitCode, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, LumatreldHostileServerTest,
     ::testing::Values(ServerBehaviour { "pushes_a_look_alike_of_the_connecting_line",
                           QStringLiteral("push \"setenv-safe X %1\"").arg(connectingLookAlike) },
@@ -541,7 +574,9 @@ INSTANTIATE_TEST_SUITE_P(Servers, LumatreldHostileServerTest,
                     << qPrintable(trace.lines().join('\n'));
             } },
         ServerBehaviour { "pushes_a_long_exit_notification_and_all_traffic_through_the_tunnel",
-            QStringLiteral("push \"explicit-exit-notify 30\"\npush \"redirect-gateway def1\"") }),
+            QStringLiteral("push \"explicit-exit-notify 30\"\npush \"redirect-gateway def1\"") },
+        ServerBehaviour { "floods_the_session_with_datagrams", QString(), QString(), {}, QString(),
+            [](NotificationTrace&, OpenVPNTestbed& testbed) { floodFromTheServer(testbed, 1000); } }),
     [](auto const& info) { return std::string(info.param.title); });
 
 } // namespace

@@ -84,3 +84,9 @@ QString OpenVPNTestbed::runInClient(QStringList const& arguments, int* exitCode)
 {
     return runProgram(QStringLiteral("nsenter"), QStringList { clientNamespaceOption() } + arguments, exitCode);
 }
+
+QString OpenVPNTestbed::runInServer(QStringList const& arguments, int* exitCode) const
+{
+    return runProgram(QStringLiteral("nsenter"),
+        QStringList { QStringLiteral("--net=/run/netns/") + m_name + QStringLiteral("-s") } + arguments, exitCode);
+}

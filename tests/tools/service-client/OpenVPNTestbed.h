@@ -32,6 +32,8 @@ public:
 
     // Runs a program inside the client namespace and returns its standard output.
     QString runInClient(QStringList const& arguments, int* exitCode = nullptr) const;
+    // The same inside the server namespace: traffic from the server's address outside its servers.
+    QString runInServer(QStringList const& arguments, int* exitCode = nullptr) const;
 
 private:
     static QString script(QStringList const& arguments, int* exitCode = nullptr,
