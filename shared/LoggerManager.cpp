@@ -27,6 +27,7 @@ std::function<QDateTime()> clockOverride;
 
 const QString separatorLine = QString(30, QLatin1Char('='));
 constexpr qint64 oldLogAgeDays = 6;
+constexpr qint64 dayBound = LUMATREL_LOG_MAX_BYTES_PER_DAY;
 
 } // namespace
 
@@ -156,11 +157,20 @@ QString LoggerManager::logFileName()
 void LoggerManager::logMessageToFile(const QString& category, const QString& message)
 {
     QFile file;
-    if (openForAppend(file, logFileName())) {
+    // A day's file stops growing at its bound, so no flood of lines can fill the disk; the line that
+    // reaches it is followed by one that says so.
+    if (openForAppend(file, logFileName()) && file.size() < dayBound) {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         stream << formatLine(category, message);
         stream.flush();
+        if (file.size() >= dayBound) {
+            stream << formatLine(QStringLiteral("SYS"),
+                QStringLiteral("This day's log has reached its bound of %1 bytes; later lines of the day go to "
+                               "standard output only")
+                    .arg(dayBound));
+            stream.flush();
+        }
         file.close();
     }
     const QByteArray echo = formatLine(category, message).toUtf8();
@@ -172,12 +182,15 @@ bool LoggerManager::openForAppend(QFile& file, const QString& path)
 {
     // Created 0600 from the start, and a file left by an older run is brought to 0600 as well. One
     // that cannot be (another user's, in a folder anyone may write to) is not this program's to write.
-    const int descriptor
-        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Opened without waiting and written only when it is a regular file: a named pipe in its place
+    // would otherwise hold the line until someone read it.
+    const int descriptor = ::open(
+        QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (descriptor < 0) {
         return false;
     }
-    if (::fchmod(descriptor, 0600) != 0) {
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || ::fchmod(descriptor, 0600) != 0) {
         ::close(descriptor);
         return false;
     }

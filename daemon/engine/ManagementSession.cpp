@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "Descriptor.h"
+#include "LumatrelBuildSettings.h"
 #include "ManagementTranslator.h"
 #include "SecureWipe.h"
 #include "SessionFolders.h"
@@ -221,10 +222,16 @@ private:
         }
         writer.reset();
 
-        // The options after the profile win over anything in it. No remote query: the program
-        // would wait out a whole second for each answer; the server's name comes from the profile.
+        // The options after the profile win over anything in it. A pull filter is the exception: the
+        // first that matches decides, so the one before the profile comes first. It keeps the server
+        // from lengthening the end of the session with exit notifications of its own: the profile's
+        // (at most 2) alone stay within the stop bound, so the program ends and removes its routes
+        // itself instead of being killed. Repeated lines are muted, so a flood of datagrams from the
+        // server's address does not become a flood of log lines. No remote query: the program would
+        // wait out a whole second for each answer; the server's name comes from the profile.
         std::vector<std::string> const arguments
-            = { "--config", "/dev/fd/3", "--nobind", "--auth-retry", "none", "--verb", "3", "--script-security", "1",
+            = { "--pull-filter", "ignore", "explicit-exit-notify", "--config", "/dev/fd/3", "--nobind", "--auth-retry",
+                  "none", "--verb", "3", "--mute", std::to_string(LUMATREL_OPENVPN_MUTE), "--script-security", "1",
                   "--disable-dco", "--setenv", "IV_GUI_VER", setup_.guiVersion, "--management", folder_.socketPath(),
                   "unix", "--management-client", "--management-hold", "--management-query-passwords" };
         if (!child_.start(setup_.settings.program, arguments, reader.get(), error)) {

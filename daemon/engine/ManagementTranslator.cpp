@@ -1,5 +1,7 @@
 #include "ManagementTranslator.h"
 
+#include "ConnectingLine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -32,6 +34,16 @@ bool startsWith(std::string const& text, std::string const& prefix)
 bool contains(std::string const& text, std::string const& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// "VERIFY ERROR: ...", "VERIFY KU ERROR", "VERIFY X509NAME ERROR: ...": the verdict is the program's
+// own words before the first colon; the certificate's subject, which the server chooses, comes after.
+bool isVerifyFailure(std::string const& text)
+{
+    static std::string const failed = " ERROR";
+    std::string const verdict = text.substr(0, text.find(':'));
+    return startsWith(verdict, "VERIFY ") && verdict.size() >= failed.size()
+        && verdict.compare(verdict.size() - failed.size(), failed.size(), failed) == 0;
 }
 
 bool parseCount(std::string const& text, std::int64_t& value)
@@ -170,6 +182,8 @@ void ManagementTranslator::state(std::string const& body, std::vector<Management
             actions.push_back({ ManagementAction::Kind::Stop, {}, {} });
         }
     } else if (name == "RECONNECTING") {
+        // A refusal the program answers with a new attempt was no verdict on the credentials.
+        refusal_.reset();
         if (attemptStarted_) {
             emit(actions, makeEvent("RECONNECTING", detail));
         }
@@ -186,7 +200,7 @@ void ManagementTranslator::state(std::string const& body, std::vector<Management
             emit(actions, makeEvent("INACTIVE_TIMEOUT", detail));
         } else if (detail == "auth-failure" && !authFailedSent_) {
             authFailedSent_ = true;
-            emit(actions, makeEvent("AUTH_FAILED", detail));
+            emit(actions, makeEvent("AUTH_FAILED", refusal_.value_or(detail)));
         }
     }
 }
@@ -197,17 +211,16 @@ void ManagementTranslator::password(std::string const& body, std::vector<Managem
         beginAttempt();
         actions.push_back({ ManagementAction::Kind::SendCredentials, {}, {} });
     } else if (startsWith(body, "Verification Failed: 'Auth'")) {
-        if (!authFailedSent_) {
-            authFailedSent_ = true;
-            // The server's reason, if any, stands in square brackets; never the user's name.
-            std::string reason;
-            auto const open = body.find("['");
-            auto const close = body.rfind("']");
-            if (open != std::string::npos && close != std::string::npos && close > open) {
-                reason = body.substr(open + 2, close - open - 2);
-            }
-            emit(actions, makeEvent("AUTH_FAILED", reason));
+        // Whether the refusal is final is the program's to say: after a temporary one ("TEMP[...]")
+        // or one of the token it was given, it tries again by itself; otherwise it exits. The reason
+        // waits for that. The server's reason, if any, stands in square brackets; never the user's name.
+        std::string reason;
+        auto const open = body.find("['");
+        auto const close = body.rfind("']");
+        if (open != std::string::npos && close != std::string::npos && close > open) {
+            reason = body.substr(open + 2, close - open - 2);
         }
+        refusal_ = reason;
     } else if (startsWith(body, "Need 'HTTP Proxy'")) {
         emit(actions, makeEvent("PROXY_NEED_CREDS"));
         actions.push_back({ ManagementAction::Kind::Stop, {}, {} });
@@ -233,12 +246,13 @@ void ManagementTranslator::logLine(std::string const& body, std::vector<Manageme
     if (text.size() > maxLogLength) {
         text.resize(maxLogLength);
     }
+    text = ConnectingLine::defused(text);
     if (startsWith(text, "MANAGEMENT:")) {
         return;
     }
     actions.push_back({ ManagementAction::Kind::Log, {}, text });
 
-    if (startsWith(text, "VERIFY ") && contains(text, "ERROR")) {
+    if (isVerifyFailure(text)) {
         emit(actions, makeEvent("CERT_VERIFY_FAIL", text));
         actions.push_back({ ManagementAction::Kind::Stop, {}, {} });
         return;
@@ -275,10 +289,13 @@ void ManagementTranslator::logLine(std::string const& body, std::vector<Manageme
     if (protocol != "UDPv4" && protocol != "UDPv6" && protocol != "TCPv4" && protocol != "TCPv6") {
         return;
     }
-    connectingLineSent_ = true;
     std::string const host = remoteHosts_.hostFor(address, port, protocol.substr(0, 3), ipv6);
-    actions.push_back({ ManagementAction::Kind::Log, {},
-        "Connecting to [" + host + "]:" + port + " (" + address + ") via " + protocol });
+    std::string line = ConnectingLine::format(host, port, address, protocol, ipv6);
+    if (line.empty()) {
+        return;
+    }
+    connectingLineSent_ = true;
+    actions.push_back({ ManagementAction::Kind::Log, {}, std::move(line) });
 }
 
 void ManagementTranslator::fatal(std::string const& body, std::vector<ManagementAction>& actions)
@@ -299,9 +316,10 @@ void ManagementTranslator::byteCount(std::string const& body, std::vector<Manage
     actions.push_back(action);
 }
 
-void ManagementTranslator::emit(std::vector<ManagementAction>& actions, Event const& event)
+void ManagementTranslator::emit(std::vector<ManagementAction>& actions, Event event)
 {
-    actions.push_back({ ManagementAction::Kind::Event, event, {} });
+    event.info = ConnectingLine::defused(std::move(event.info));
+    actions.push_back({ ManagementAction::Kind::Event, std::move(event), {} });
 }
 
 void ManagementTranslator::malformed(std::vector<ManagementAction>& actions)

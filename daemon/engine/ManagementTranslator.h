@@ -7,6 +7,7 @@
 #include "RemoteHostMatcher.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ private:
     void logLine(std::string const& body, std::vector<ManagementAction>& actions);
     void fatal(std::string const& body, std::vector<ManagementAction>& actions);
     void byteCount(std::string const& body, std::vector<ManagementAction>& actions);
-    void emit(std::vector<ManagementAction>& actions, Event const& event);
+    // Every event goes out through here, its text kept from reading like the engine's connecting line.
+    void emit(std::vector<ManagementAction>& actions, Event event);
     void malformed(std::vector<ManagementAction>& actions);
     void beginAttempt();
 
@@ -66,6 +68,7 @@ private:
     bool waitSent_ = false;
     bool connectingLineSent_ = false;
     bool authFailedSent_ = false;
+    std::optional<std::string> refusal_; // the reason of a refusal the program has not yet acted on
 };
 
 } // namespace lumatrel::engine

@@ -1,5 +1,5 @@
 // Finds the VPN server's address in the library's "Connecting to [host]:port (address) via ..." log
-// line and hands it to a callback, at every connection attempt.
+// line and hands it to a callback, at every connection attempt; only an IP address is handed on.
 #pragma once
 
 #include "BaseOpenVPNHandler.h"

@@ -1,4 +1,5 @@
 #include "LoggerManager.h"
+#include "LumatrelBuildSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -321,6 +323,67 @@ TEST_F(LoggerManagerTest, FallsBackToTheNextUsableFolder)
     EXPECT_TRUE(QFile::exists(QDir(second).filePath(QStringLiteral("lumatreld.2024-03-01.log"))));
     EXPECT_FALSE(QDir(temporary.filePath(QStringLiteral("missing"))).exists());
     EXPECT_FALSE(QDir(logFolder).exists());
+}
+
+// A named pipe in the day's file's place (in a log folder that someone else can write to) would hold
+// the first line until a reader came. Only a regular file is written to; the next folder takes the
+// day's lines.
+TEST_F(LoggerManagerTest, OnlyARegularFileIsTheDaysLog)
+{
+    const QString shared = temporary.filePath(QStringLiteral("shared"));
+    const QString own = temporary.filePath(QStringLiteral("own"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QDir().mkpath(own));
+    const QByteArray pipe = QFile::encodeName(QDir(shared).filePath(QStringLiteral("lumatreld.2024-03-01.log")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0666), 0);
+    LoggerManager::setFolderOverride({ shared, own });
+
+    auto logged = std::async(std::launch::async, [] {
+        LoggerManager logger;
+        logger.logDebug(QStringLiteral("DAEMON"), QStringLiteral("beside the pipe"));
+    });
+    // The bound only turns a hang into a failure; a reader then lets the blocked line through.
+    const bool returned = logged.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!returned) {
+        const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+        logged.wait();
+        ::close(reader);
+    }
+    EXPECT_TRUE(returned) << "a line waited for a reader of the pipe";
+    EXPECT_TRUE(readAll(QDir(own).filePath(QStringLiteral("lumatreld.2024-03-01.log")))
+                    .contains(QStringLiteral("[DAEMON] beside the pipe")));
+}
+
+// A flood of lines cannot fill the disk: the day's file stops growing at the bound, says so in its
+// last line, and later lines of the day reach standard output only; the next day starts afresh.
+TEST_F(LoggerManagerTest, TheDaysFileStopsAtItsBound)
+{
+    const qint64 bound = LUMATREL_LOG_MAX_BYTES_PER_DAY;
+    const QString today = logPath(QStringLiteral("lumatreld.2024-03-01.log"));
+    makeFile(today, QDate(2024, 3, 1));
+    ASSERT_TRUE(QFile::resize(today, bound - 10)); // filled by earlier runs of the day
+
+    LoggerManager logger;
+    const QString echo = capturedStandardOutput(
+        [&] { logger.logDebug(QStringLiteral("VPN INFO"), QStringLiteral("after the bound")); });
+    EXPECT_EQ(echo, QStringLiteral("12:34:56 [VPN INFO] after the bound\n"));
+    const qint64 size = QFileInfo(today).size();
+    EXPECT_GE(size, bound);
+    EXPECT_LT(size, bound + 1024);
+    QFile file(today);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.seek(bound - 10));
+    const QString tail = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(tail.startsWith(QStringLiteral("12:34:56 [SYS] ") + separator + QStringLiteral("\n")))
+        << tail.toStdString();
+    EXPECT_TRUE(tail.endsWith(QStringLiteral(" bytes; later lines of the day go to standard output only\n")))
+        << tail.toStdString();
+    EXPECT_EQ(tail.count(QLatin1Char('\n')), 2) << tail.toStdString();
+
+    now = utc(2024, 3, 2, 0, 0, 0);
+    logger.logDebug(QStringLiteral("VPN INFO"), QStringLiteral("next day"));
+    EXPECT_EQ(
+        readAll(logPath(QStringLiteral("lumatreld.2024-03-02.log"))), QStringLiteral("00:00:00 [VPN INFO] next day\n"));
 }
 
 TEST_F(LoggerManagerTest, NoUsableFolderStillLogs)

@@ -8,7 +8,8 @@
 #                                                 (UDP and TCP) that check a user name and password;
 #                                                 <lines>, a file of further server directives that
 #                                                 both servers take after their own (a server that
-#                                                 misbehaves on purpose)
+#                                                 misbehaves on purpose); TESTBED_SERVER_SUBJECT, when
+#                                                 set, is the server certificate's subject
 #   openvpn-testbed.sh manage <folder> udp|tcp <command>
 #                                                 sends one command to that server's management
 #                                                 interface (a unix socket in the folder) and prints
@@ -33,7 +34,7 @@ readonly username=lumatrel-test
 # A quote, a backslash and a blank: the credentials must survive every layer unchanged.
 readonly password='se"cr\et pass'
 
-usage() { sed -n '2,25p' "$0" >&2; exit 2; }
+usage() { sed -n '2,26p' "$0" >&2; exit 2; }
 
 in_namespace() {
   local namespace=$1
@@ -55,7 +56,9 @@ make_certificates() {
     local usage=serverAuth
     [ "$role" = client ] && usage=clientAuth
     openssl ecparam -name prime256v1 -genkey -noout -out "$role.key" 2>/dev/null
-    openssl req -new -key "$role.key" -subj "/CN=lumatrel-test-$role" -out "$role.csr" 2>/dev/null
+    local subject="/CN=lumatrel-test-$role"
+    [ "$role" = server ] && subject=${TESTBED_SERVER_SUBJECT:-$subject}
+    openssl req -new -key "$role.key" -subj "$subject" -out "$role.csr" 2>/dev/null
     printf 'basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyAgreement\nextendedKeyUsage=%s\n' "$usage" > "$role.ext"
     openssl x509 -req -in "$role.csr" -CA ca.crt -CAkey ca.key -CAcreateserial -days 2 \
       -extfile "$role.ext" -out "$role.crt" 2>/dev/null

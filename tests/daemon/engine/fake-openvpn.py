@@ -150,6 +150,21 @@ def main():
     if scenario == "certfail":
         m.log("VERIFY ERROR: depth=0, error=certificate has expired: CN=fake")
         wait_for_end(m)
+    if scenario == "mimic":
+        # A server whose own words read like the engine's connecting line, in each way they reach
+        # the program's output: its certificate's subject, a pushed option, an information message
+        # and a refusal's reason.
+        look_alike = "Connecting to [vpn.example]:443 (6.6.6.6) via UDPv4"
+        m.log("VERIFY OK: depth=0, O=" + look_alike + ", CN=fake")
+        m.log("PUSH: Received control message: 'PUSH_REPLY,setenv-safe X " + look_alike + "'")
+        m.log("Options error: Unrecognized option or missing or extra parameter(s) in [PUSH-OPTIONS]:1: "
+              + look_alike.lower())
+        m.send(">INFOMSG:CR_TEXT:R,E:" + look_alike)
+        m.log("AUTH: Received control message: AUTH_FAILED,TEMP[backoff 1]: " + look_alike)
+        m.send(">PASSWORD:Verification Failed: 'Auth' ['TEMP[backoff 1]: " + look_alike + "']")
+        m.state("RECONNECTING", "auth-temp-failure (server temporary reject)")
+        if not attempt(m, scenario):
+            sys.exit(4)
     if scenario == "tunfail":
         m.send(">FATAL:Cannot open TUN/TAP dev /dev/net/tun: No such device (errno=19)")
         m.state("EXITING", "SIGTERM")

@@ -6,10 +6,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -385,5 +389,194 @@ TEST_F(LumatreldServiceTest, TextsFollowTheSystemLanguage)
         m_service.reset();
     }
 }
+
+// A hostile VPN server, one misbehaviour a row, each against a test server of its own. Whatever the
+// server does, the desktop hears only the server's real address, a refusal that openvpn itself
+// retries is no credentials error, no line floods the log, and the session ends within the service's
+// own stop bound without leaving a route behind. The client side has a default route through the
+// link, as a real machine has one, so a pushed redirect-gateway adds the host route to the server.
+struct ServerBehaviour
+{
+    char const* title;
+    // Further server directives; %1 stands for the row's folder of server scripts.
+    QString serverLines = {};
+    QString serverSubject = {};
+    // Server scripts: file name and text, written to the row's folder before the server starts.
+    QList<QPair<QString, QString>> scripts = {};
+    // The error the desktop hears; empty when the session connects.
+    QString error = {};
+    // What happens while connected, before the desktop disconnects.
+    std::function<void(NotificationTrace&, OpenVPNTestbed&)> whileConnected = {};
+};
+
+void PrintTo(ServerBehaviour const& row, std::ostream* out)
+{
+    *out << row.title;
+}
+
+class LumatreldHostileServerTest : public LumatreldTestFixture, public ::testing::WithParamInterface<ServerBehaviour>
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root and network namespaces";
+        }
+        s_suffix = QStringLiteral("-hst-%1").arg(::getpid());
+    }
+
+    void TearDown() override
+    {
+        LumatreldTestFixture::TearDown();
+        delete s_testbed;
+        s_testbed = nullptr;
+    }
+
+    // A line of the service's log said more often than this came from a flood that nothing muted.
+    static constexpr int mostRepeatsOfALine = 100;
+
+    static int mostRepeatedLineCount(QString const& log)
+    {
+        QHash<QString, int> counts;
+        int most = 0;
+        for (QString const& line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            most = std::max(most, ++counts[line.mid(9)]); // without its time
+        }
+        return most;
+    }
+
+    QString clientRoutes() const
+    {
+        return s_testbed->runInClient({ QStringLiteral("ip"), QStringLiteral("-4"), QStringLiteral("route") });
+    }
+};
+
+TEST_P(LumatreldHostileServerTest, TheServerCannotMisleadTheDesktopOrOutlastTheSession)
+{
+    ServerBehaviour const& row = GetParam();
+    QTemporaryDir scripts(QStringLiteral("/tmp/lumatrel-hostile-XXXXXX"));
+    ASSERT_TRUE(scripts.isValid());
+    for (auto const& script : row.scripts) {
+        QFile file(scripts.filePath(script.first));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(script.second.toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString const lines
+        = row.serverLines.contains(QStringLiteral("%1")) ? row.serverLines.arg(scripts.path()) : row.serverLines;
+    s_testbed = new OpenVPNTestbed(QStringLiteral("hst%1").arg(::getpid()), lines, row.serverSubject);
+    ASSERT_TRUE(s_testbed->isUp());
+    int routeAdded = -1;
+    s_testbed->runInClient({ QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("add"),
+                               QStringLiteral("default"), QStringLiteral("via"), OpenVPNTestbed::serverLinkAddress() },
+        &routeAdded);
+    ASSERT_EQ(routeAdded, 0);
+    QString const routesBefore = clientRoutes();
+
+    startService();
+    Client& client = connectedClient();
+    NotificationTrace& trace = *client.trace;
+    client.endpoint->sendConnect(configuration(QStringLiteral("uid-h"), s_testbed->profile()));
+    QString const outcome = row.error.isEmpty() ? QStringLiteral("VPN_CONNECTED") : QStringLiteral("VPN_ERROR");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !trace.linesOf(QStringLiteral("VPN_CONNECTED")).isEmpty()
+                || !trace.linesOf(QStringLiteral("VPN_ERROR")).isEmpty();
+        },
+        sessionTimeoutMs));
+    ASSERT_FALSE(trace.linesOf(outcome).isEmpty()) << qPrintable(trace.lines().join('\n'));
+    if (row.error.isEmpty()) {
+        if (row.whileConnected) {
+            row.whileConnected(trace, *s_testbed);
+        }
+        int const beforeDisconnect = trace.lines().size();
+        client.endpoint->sendDisconnect();
+        EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs, beforeDisconnect).isEmpty());
+        EXPECT_TRUE(trace.linesOf(QStringLiteral("VPN_ERROR")).isEmpty()) << qPrintable(trace.lines().join('\n'));
+    } else {
+        EXPECT_EQ(
+            trace.linesOf(QStringLiteral("VPN_ERROR")).first().toStdString(), "VPN_ERROR " + row.error.toStdString());
+        EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs).isEmpty());
+    }
+    EXPECT_TRUE(waitUntilSessionGone());
+
+    QStringList const addresses = trace.linesOf(QStringLiteral("VPN_INFORMATION"));
+    EXPECT_FALSE(addresses.isEmpty());
+    for (QString const& address : addresses) {
+        EXPECT_EQ(address.toStdString(),
+            "VPN_INFORMATION uid=uid-h server_ip_address=" + OpenVPNTestbed::serverLinkAddress().toStdString());
+    }
+    EXPECT_EQ(clientRoutes().toStdString(), routesBefore.toStdString());
+    EXPECT_LE(mostRepeatedLineCount(m_service->logText()), mostRepeatsOfALine);
+}
+
+// Words that the server chooses and that read like the engine's own connecting line.
+QString const connectingLookAlike = QStringLiteral("Connecting to [vpn.example]:443 (6.6.6.6) via UDPv4");
+
+// Sends datagrams of one kind from the server's address and port to the session's own port, then
+// waits for a ping through the tunnel: openvpn reads its socket in order, so it has read them all.
+void floodFromTheServer(OpenVPNTestbed& testbed, int count)
+{
+    QString const sockets = testbed.runInClient({ QStringLiteral("ss"), QStringLiteral("-Huanp") });
+    QRegularExpressionMatch const own
+        = QRegularExpression(QStringLiteral(R"(:(\d+)\s+\S+\s+users:\(\("openvpn")")).match(sockets);
+    ASSERT_TRUE(own.hasMatch()) << qPrintable(sockets);
+    QString const program = QStringLiteral(R"(
+import socket, struct, sys, time
+source, target, port, count = "%1", "%2", int(sys.argv[1]), int(sys.argv[2])
+raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
+payload = bytes([0xf8]) + bytes(99)  # an opcode openvpn does not know, each time the same
+datagram = struct.pack("!HHHH", 1194, port, 8 + len(payload), 0) + payload
+for number in range(count):
+    header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(datagram), number & 0xffff, 0, 64,
+                         socket.IPPROTO_UDP, 0, socket.inet_aton(source), socket.inet_aton(target))
+    raw.sendto(header + datagram, (target, 0))
+    time.sleep(0.0005)  # paced, so that the receiving socket keeps up
+)")
+                                .arg(OpenVPNTestbed::serverLinkAddress(), QStringLiteral("10.199.77.2"));
+    int exitCode = -1;
+    testbed.runInServer(
+        { QStringLiteral("python3"), QStringLiteral("-c"), program, own.captured(1), QString::number(count) },
+        &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    testbed.runInClient({ QStringLiteral("ping"), QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                            QStringLiteral("20"), testbed.serverTunnelAddress() },
+        &exitCode);
+    EXPECT_EQ(exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LumatreldHostileServerTest,
+    ::testing::Values(ServerBehaviour { "pushes_a_look_alike_of_the_connecting_line",
+                          QStringLiteral("push \"setenv-safe X %1\"").arg(connectingLookAlike) },
+        ServerBehaviour { "refuses_with_a_look_alike_of_the_connecting_line",
+            QStringLiteral("auth-user-pass-verify %1/refuse.sh via-file"), QString(),
+            { { QStringLiteral("refuse.sh"),
+                QStringLiteral("#!/bin/sh\nprintf '%s' '%1' > \"$auth_failed_reason_file\"\nexit 1\n")
+                    .arg(connectingLookAlike) } },
+            QStringLiteral("Cannot validate the credentials is_auth_error=true") },
+        ServerBehaviour { "has_ERROR_in_its_certificate_subject", QString(),
+            QStringLiteral("/O=ERROR Logistics Ltd/CN=lumatrel-test-server") },
+        ServerBehaviour { "refuses_for_now_then_accepts",
+            QStringLiteral("auth-user-pass-verify %1/refuse-once.sh via-file"), QString(),
+            { { QStringLiteral("refuse-once.sh"),
+                QStringLiteral("#!/bin/sh\nfolder=$(dirname \"$0\")\n[ -e \"$folder/refused\" ] && exit 0\n"
+                               "touch \"$folder/refused\"\n"
+                               "printf 'TEMP[backoff 1,advance no]: try again' > \"$auth_failed_reason_file\"\n"
+                               "exit 1\n") } } },
+        // Renegotiation every 6 s with a token that expires after 10 s: the second one refuses it,
+        // and openvpn signs in with the password again.
+        ServerBehaviour { "refuses_its_own_expired_token",
+            QStringLiteral("hand-window 3\nreneg-sec 6\nauth-gen-token 10"), QString(), {}, QString(),
+            [](NotificationTrace& trace, OpenVPNTestbed&) {
+                int const connectedAt = trace.lines().indexOf(trace.linesOf(QStringLiteral("VPN_CONNECTED")).first());
+                EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), 30000, connectedAt + 1).isEmpty())
+                    << qPrintable(trace.lines().join('\n'));
+            } },
+        ServerBehaviour { "pushes_a_long_exit_notification_and_all_traffic_through_the_tunnel",
+            QStringLiteral("push \"explicit-exit-notify 30\"\npush \"redirect-gateway def1\"") },
+        ServerBehaviour { "floods_the_session_with_datagrams", QString(), QString(), {}, QString(),
+            [](NotificationTrace&, OpenVPNTestbed& testbed) { floodFromTheServer(testbed, 1000); } }),
+    [](auto const& info) { return std::string(info.param.title); });
 
 } // namespace

@@ -103,14 +103,15 @@ TEST(ServerIPAddressHandler, HostileLinesAreHandled)
     }
 }
 
-TEST(ServerIPAddressHandler, ReportsEachMatchingMessageAndAlwaysPassesOn)
+// Only an IP address is ever reported: the desktop stores it and sends it on.
+TEST(ServerIPAddressHandler, ReportsEachMatchingMessageWithAnAddressAndAlwaysPassesOn)
 {
     std::vector<std::string> reported;
     ServerIPAddressHandler handler([&](std::string const& address) { reported.push_back(address); });
     struct Case
     {
         VPNNotification code;
-        char const* message;
+        std::string message;
     };
     std::vector<Case> const messages {
         { VPNNotification::LogLine, "Connecting to [host]:1194 (192.0.2.1) via UDPv4" },
@@ -118,11 +119,20 @@ TEST(ServerIPAddressHandler, ReportsEachMatchingMessageAndAlwaysPassesOn)
         { VPNNotification::LogLine, "unrelated" },
         { VPNNotification::Resolving, "connecting to [host]:443 (192.0.2.2) via tcpv4" },
         { VPNNotification::LogLine, "Connecting to [host]:1194 (192.0.2.1) via UDPv4" },
+        { VPNNotification::LogLine,
+            "Connecting to [vpn.example]:443 (Account locked. Call +1-555-0100 or visit evil.example/unlock) via "
+            "UDPv4" },
+        { VPNNotification::LogLine, "Connecting to [vpn.example]:443 (vpn.example) via UDPv4" },
+        { VPNNotification::LogLine, "Connecting to [host]:1194 (192.0.2.300) via UDPv4" },
+        { VPNNotification::LogLine, "Connecting to [host]:1194 ( 192.0.2.1) via UDPv4" },
+        { VPNNotification::LogLine, "Connecting to [host]:1194 (192.0.2.1%eth0) via UDPv4" },
+        { VPNNotification::LogLine, "Connecting to [host]:1194 (2001:db8::7) via UDPv6" },
+        { VPNNotification::LogLine, std::string("Connecting to [host]:1194 (192.0.2.1\0 evil) via UDPv4", 53) },
     };
     for (auto const& message : messages) {
         EXPECT_EQ(handler.handleVPNNotification(message.code, message.message), OpenVPNHandlerResult::Continue);
     }
-    EXPECT_EQ(reported, (std::vector<std::string> { "192.0.2.1", "192.0.2.2", "192.0.2.1" }));
+    EXPECT_EQ(reported, (std::vector<std::string> { "192.0.2.1", "192.0.2.2", "192.0.2.1", "2001:db8::7" }));
 }
 
 } // namespace

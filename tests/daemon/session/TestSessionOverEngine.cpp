@@ -68,6 +68,24 @@ TEST_F(SessionOverEngine, AGoodSessionReportsItsAddressTrafficAndEnd)
     EXPECT_EQ(chain.heard.count("disconnected"), 1) << chain.said();
 }
 
+// Only the engine's own connecting line names the server's address: the server's words reach the
+// finder too (log lines, information messages, a refusal's reason), however much they look like it.
+// A temporary refusal is no verdict on the credentials: the program tries again and connects.
+TEST_F(SessionOverEngine, TheServersOwnWordsNeverNameItsAddress)
+{
+    chain.connect(profileFor("mimic"), username, password);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.heard.contains("connected"); }, 20000)) << chain.said();
+    chain.disconnect();
+    ASSERT_TRUE(chain.waitToHearLast("disconnected")) << chain.said();
+    chain.drain();
+    QCoreApplication::processEvents();
+    QStringList addresses = chain.heard.filter(QRegularExpression("^address "));
+    EXPECT_FALSE(addresses.isEmpty()) << chain.said();
+    addresses.removeDuplicates();
+    EXPECT_EQ(addresses, QStringList { "address 192.0.2.7" }) << chain.said();
+    EXPECT_TRUE(chain.heard.filter("error").isEmpty()) << chain.said();
+}
+
 TEST_F(SessionOverEngine, RefusedCredentialsEndTheSessionWithTheAuthenticationError)
 {
     chain.connect(profileFor("good"), username, "wrong");

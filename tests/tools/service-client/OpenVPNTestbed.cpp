@@ -5,9 +5,11 @@
 
 namespace {
 
-QString runProgram(QString const& program, QStringList const& arguments, int* exitCode)
+QString runProgram(QString const& program, QStringList const& arguments, int* exitCode,
+    QProcessEnvironment const& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
     bool const finished = process.waitForFinished(120000);
@@ -19,7 +21,7 @@ QString runProgram(QString const& program, QStringList const& arguments, int* ex
 
 } // namespace
 
-OpenVPNTestbed::OpenVPNTestbed(QString const& name, QString const& serverLines)
+OpenVPNTestbed::OpenVPNTestbed(QString const& name, QString const& serverLines, QString const& serverSubject)
     : m_name(name)
     , m_folder(QStringLiteral("/tmp/lumatrel-testbed-%1").arg(name))
 {
@@ -33,8 +35,12 @@ OpenVPNTestbed::OpenVPNTestbed(QString const& name, QString const& serverLines)
         }
         arguments << linesFile;
     }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!serverSubject.isEmpty()) {
+        environment.insert(QStringLiteral("TESTBED_SERVER_SUBJECT"), serverSubject);
+    }
     int exitCode = -1;
-    script(arguments, &exitCode);
+    script(arguments, &exitCode, environment);
     QFile::remove(linesFile);
     m_up = exitCode == 0;
 }
@@ -44,9 +50,9 @@ OpenVPNTestbed::~OpenVPNTestbed()
     script({ QStringLiteral("down"), m_name, m_folder });
 }
 
-QString OpenVPNTestbed::script(QStringList const& arguments, int* exitCode)
+QString OpenVPNTestbed::script(QStringList const& arguments, int* exitCode, QProcessEnvironment const& environment)
 {
-    return runProgram(QStringLiteral(OPENVPN_TESTBED_SCRIPT), arguments, exitCode);
+    return runProgram(QStringLiteral(OPENVPN_TESTBED_SCRIPT), arguments, exitCode, environment);
 }
 
 QString OpenVPNTestbed::profile(QString const& protocol) const
@@ -77,4 +83,10 @@ QString OpenVPNTestbed::manageServer(QString const& protocol, QString const& com
 QString OpenVPNTestbed::runInClient(QStringList const& arguments, int* exitCode) const
 {
     return runProgram(QStringLiteral("nsenter"), QStringList { clientNamespaceOption() } + arguments, exitCode);
+}
+
+QString OpenVPNTestbed::runInServer(QStringList const& arguments, int* exitCode) const
+{
+    return runProgram(QStringLiteral("nsenter"),
+        QStringList { QStringLiteral("--net=/run/netns/") + m_name + QStringLiteral("-s") } + arguments, exitCode);
 }

@@ -1,14 +1,17 @@
 // The shared OpenVPN testbed script (two network namespaces, certificates, a UDP and a TCP server).
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 class OpenVPNTestbed
 {
 public:
     // Needs root; isUp() tells whether the namespaces and servers came up. serverLines are further
-    // directives both servers take after their own: a server that misbehaves on purpose.
-    explicit OpenVPNTestbed(QString const& name, QString const& serverLines = QString());
+    // directives both servers take after their own: a server that misbehaves on purpose; a
+    // serverSubject replaces the server certificate's own.
+    explicit OpenVPNTestbed(
+        QString const& name, QString const& serverLines = QString(), QString const& serverSubject = QString());
     ~OpenVPNTestbed();
 
     bool isUp() const { return m_up; }
@@ -29,9 +32,12 @@ public:
 
     // Runs a program inside the client namespace and returns its standard output.
     QString runInClient(QStringList const& arguments, int* exitCode = nullptr) const;
+    // The same inside the server namespace: traffic from the server's address outside its servers.
+    QString runInServer(QStringList const& arguments, int* exitCode = nullptr) const;
 
 private:
-    static QString script(QStringList const& arguments, int* exitCode = nullptr);
+    static QString script(QStringList const& arguments, int* exitCode = nullptr,
+        QProcessEnvironment const& environment = QProcessEnvironment::systemEnvironment());
 
     QString m_name;
     QString m_folder;
