@@ -2,6 +2,7 @@
 // client namespace, and a client on the real client endpoint talking through the service socket.
 #include "LumatreldTestFixture.h"
 #include "ProgramCopyForAnyUser.h"
+#include "ServerManagement.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,9 +10,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -384,6 +387,78 @@ TEST_F(LumatreldServiceTest, TextsFollowTheSystemLanguage)
         EXPECT_EQ(m_service->terminate(), 0);
         m_service.reset();
     }
+}
+
+// What an untrusted server's operator can do to a running session through the server's management
+// interface: end it, restart it, or send it messages without end.
+class HostileServerTest : public LumatreldServiceTest
+{
+protected:
+    // Connects a session and returns the client once it is up.
+    Client& connectedSession(QString const& uid)
+    {
+        startService();
+        Client& client = connectedClient();
+        client.endpoint->sendConnect(configuration(uid, s_testbed->profile()));
+        EXPECT_FALSE(client.trace->waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs).isEmpty());
+        return client;
+    }
+
+    // The server's id of the one session it runs now; empty when it runs none or several.
+    static QString sessionId()
+    {
+        QStringList const ids = ServerManagement(s_testbed->folder(), QStringLiteral("udp")).clientIds();
+        return ids.size() == 1 ? ids.first() : QString();
+    }
+
+    // Sends one command to the server about the session it runs; true when the server took it.
+    static bool toSession(QString const& command)
+    {
+        QString const id = sessionId();
+        return !id.isEmpty()
+            && ServerManagement(s_testbed->folder(), QStringLiteral("udp"))
+                   .command(command.arg(id))
+                   .value(0)
+                   .startsWith(QStringLiteral("SUCCESS:"));
+    }
+};
+
+// A server that halts every session: the session that was up is repeated one second later (the
+// engine counts whole seconds of the steady clock, the same clock here). A disconnect that arrives
+// in the very second that repeat falls due, queued behind it, still ends the session for good.
+TEST_F(HostileServerTest, ADisconnectInTheSecondOfAScheduledReconnectWins)
+{
+    Client& client = connectedSession(QStringLiteral("uid-halt"));
+    NotificationTrace& trace = *client.trace;
+    using namespace std::chrono;
+    auto secondOf = [](steady_clock::duration time) { return duration_cast<seconds>(time); };
+    int sentAt = -1;
+    for (int halt = 0; halt < 5 && sentAt < 0; ++halt) {
+        // Halted a little into a second, the error is most likely handled in that same second.
+        auto const now = steady_clock::now().time_since_epoch();
+        auto const into = now - secondOf(now) < milliseconds(300) ? milliseconds(300) : seconds(1) + milliseconds(300);
+        std::this_thread::sleep_until(steady_clock::time_point(secondOf(now) + into));
+        auto const haltedAt = secondOf(steady_clock::now().time_since_epoch());
+        int const before = trace.lines().size();
+        ASSERT_TRUE(toSession(QStringLiteral("client-kill %1 HALT")));
+        ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_ERROR"), sessionTimeoutMs, before).isEmpty())
+            << qPrintable(trace.lines().join('\n'));
+        auto const heardAt = secondOf(steady_clock::now().time_since_epoch());
+        if (heardAt != haltedAt) {
+            // Not known in which second the service scheduled the repeat: let it come up, halt again.
+            ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs, before).isEmpty());
+            continue;
+        }
+        std::this_thread::sleep_until(steady_clock::time_point(heardAt + seconds(1) + milliseconds(1)));
+        sentAt = trace.lines().size();
+        client.endpoint->sendDisconnect();
+    }
+    ASSERT_GE(sentAt, 0) << "never aimed";
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs, sentAt).isEmpty())
+        << qPrintable(trace.lines().join('\n'));
+    EXPECT_TRUE(waitUntilSessionGone());
+    EXPECT_TRUE(trace.lines().mid(sentAt).filter(QStringLiteral("VPN_CONNECTED")).isEmpty())
+        << qPrintable(trace.lines().join('\n'));
 }
 
 } // namespace
