@@ -13,6 +13,10 @@ namespace {
 
 std::once_flag openvpn_initialized;
 
+// Reconnects the library makes on its own that are reported as connecting before one counts as a
+// failure; given again by each connect and by each reconnect that comes up.
+constexpr int quietReconnects = 5;
+
 // Set while connect() runs on a connect thread, so that the session's own DISCONNECTED event,
 // which arrives on that thread, can be told apart from a connect() that ended without one.
 thread_local bool* sessionDisconnectReported = nullptr;
@@ -110,7 +114,7 @@ OpenVPNHandlerResult OpenVPNHandler::handleConnectToVPN(std::string const&, std:
     }
 
     cleanupVPNConnection();
-    m_reconnectBudget.store(5);
+    m_reconnectBudget.store(quietReconnects);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_client = client;
@@ -300,6 +304,8 @@ void OpenVPNHandler::handleOnVPNConnected()
     if (!getOpenVPNClient()) {
         return;
     }
+    // A reconnect that came up: a server that restarts every session must not use the budget up.
+    m_reconnectBudget.store(quietReconnects);
     auto const start = wholeSecondsNow();
     auto thread = std::make_unique<CancellableThread>(
         [driver = weakDriver(), start] {

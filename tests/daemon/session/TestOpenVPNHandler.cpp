@@ -207,6 +207,37 @@ TEST_F(OpenVPNHandlerTest, FiveReconnectsAreConnectingAndTheSixthFailsOnce)
     }
 }
 
+// A server that restarts every session: once a reconnect has come up, the library has its five
+// quiet reconnects again.
+TEST_F(OpenVPNHandlerTest, AReconnectThatComesUpRefillsTheBudget)
+{
+    connect();
+    ASSERT_TRUE(waitForClients(1));
+    ASSERT_TRUE(log->waitForCount(Kind::Notification, code(VPNNotification::Connected), 1));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        std::size_t const before = raised().size();
+        for (int event = 0; event < 5; ++event) {
+            driver->openVPNNotification(false, "RECONNECTING", "restart");
+        }
+        driver->openVPNNotification(false, "CONNECTED", "");
+        drain();
+        auto const all = raised();
+        Calls const fresh(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        Calls expected(5, { Kind::Notification, code(VPNNotification::Connecting) });
+        expected.push_back({ Kind::Notification, code(VPNNotification::Connected) });
+        EXPECT_EQ(fresh, expected);
+    }
+    std::size_t const before = raised().size();
+    for (int event = 0; event < 6; ++event) {
+        driver->openVPNNotification(false, "RECONNECTING", "restart");
+    }
+    drain();
+    auto const all = raised();
+    EXPECT_EQ(Calls(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()).back(),
+        (std::pair<Kind, int> { Kind::Error, code(VPNNotification::ConnectionFailed) }));
+}
+
 TEST_F(OpenVPNHandlerTest, TheProfileCredentialsAndVersionReachTheClient)
 {
     struct Row
