@@ -421,6 +421,17 @@ protected:
                    .value(0)
                    .startsWith(QStringLiteral("SUCCESS:"));
     }
+
+    // Pings the server through the tunnel, five times a second, until it is killed.
+    static std::unique_ptr<QProcess> startPing()
+    {
+        auto ping = std::make_unique<QProcess>();
+        ping->start(QStringLiteral("nsenter"),
+            { s_testbed->clientNamespaceOption(), QStringLiteral("ping"), QStringLiteral("-q"), QStringLiteral("-i"),
+                QStringLiteral("0.2"), QStringLiteral("-s"), QStringLiteral("1000"),
+                s_testbed->serverTunnelAddress() });
+        return ping;
+    }
 };
 
 // A server that halts every session: the session that was up is repeated one second later (the
@@ -459,6 +470,44 @@ TEST_F(HostileServerTest, ADisconnectInTheSecondOfAScheduledReconnectWins)
     EXPECT_TRUE(waitUntilSessionGone());
     EXPECT_TRUE(trace.lines().mid(sentAt).filter(QStringLiteral("VPN_CONNECTED")).isEmpty())
         << qPrintable(trace.lines().join('\n'));
+}
+
+// A server that restarts every session after two seconds: the session keeps coming back on its own,
+// so nothing is reported as a failure, and traffic is still reported every five seconds.
+TEST_F(HostileServerTest, SessionsRestartedFasterThanTheReportsStillReportTrafficAndNoFailure)
+{
+    Client& client = connectedSession(QStringLiteral("uid-restart"));
+    NotificationTrace& trace = *client.trace;
+    std::unique_ptr<QProcess> const ping = startPing();
+    int const firstRestart = trace.lines().size();
+    auto trafficReported = [&] {
+        for (QString const& line : trace.lines().mid(firstRestart)) {
+            if (line.startsWith(QStringLiteral("VPN_STATISTICS recv_delta="))
+                && line.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('='), 1).toULongLong() > 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Seven restarts at least (more than the quiet reconnects of one connect), and until traffic was reported.
+    int restarts = 0;
+    for (; restarts < 20 && (restarts < 7 || !trafficReported()); ++restarts) {
+        QTest::qWait(2000); // the server lets each session run for two seconds
+        int const before = trace.lines().size();
+        ASSERT_TRUE(toSession(QStringLiteral("client-kill %1")));
+        ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTING"), sessionTimeoutMs, before).isEmpty());
+        ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs, before).isEmpty())
+            << qPrintable(trace.lines().join('\n'));
+    }
+    ping->kill();
+    ping->waitForFinished();
+    EXPECT_TRUE(trafficReported()) << restarts << " restarts\n" << qPrintable(trace.lines().join('\n'));
+    EXPECT_TRUE(trace.linesOf(QStringLiteral("VPN_ERROR")).isEmpty()) << qPrintable(trace.lines().join('\n'));
+
+    int const beforeDisconnect = trace.lines().size();
+    client.endpoint->sendDisconnect();
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs, beforeDisconnect).isEmpty());
+    EXPECT_TRUE(waitUntilSessionGone());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <stdexcept>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -526,6 +527,57 @@ TEST_F(OpenVPNHandlerStatisticsTest, TrafficIsReportedAsDeltasFromEachSessionsSt
     ASSERT_NE(firstOfNew, all.end());
     EXPECT_EQ(firstOfNew->received, 100);
     EXPECT_EQ(firstOfNew->sent, 50);
+}
+
+// Sessions that come up again faster than the statistics delay still report traffic: the rhythm
+// starts at the first connected and goes on through the library's own reconnects and through the
+// repeated connects that start a new client.
+TEST_F(OpenVPNHandlerStatisticsTest, RestartsFasterThanTheDelayKeepTheRhythm)
+{
+    auto reported = [](std::vector<ChainCall> const& calls) { return total(calls, true) > 0; };
+    struct Case
+    {
+        char const* name;
+        bool newClientEachTime;
+    };
+    for (Case const& testCase : { Case { "the library reconnects within one session", false },
+             Case { "every session is a new connect", true } }) {
+        SCOPED_TRACE(testCase.name);
+        log = std::make_shared<ChainLog>();
+        clients = std::make_shared<ScriptedClients>();
+        engine = std::make_shared<OpenVPNManager>();
+        client = std::make_shared<RecordingHandler>("client", log);
+        build(100ms, 20ms);
+        if (testCase.newClientEachTime) {
+            clients->session = [](ScriptedOpenVPNClient& library) {
+                library.setStats(1000, 500);
+                library.event("CONNECTED");
+                std::this_thread::sleep_for(10ms); // then the server ends it
+                library.event("DISCONNECTED");
+                return lumatrel::engine::Status {};
+            };
+            for (int session = 1; session <= 1000 && !reported(log->calls()); ++session) {
+                connect();
+                ASSERT_TRUE(clients->waitUntil([&] { return clients->destroyed >= session; }));
+            }
+        } else {
+            clients->session = [](ScriptedOpenVPNClient& library) {
+                library.setStats(1000, 500);
+                library.event("CONNECTED");
+                while (!library.stopped()) {
+                    std::this_thread::sleep_for(10ms); // the server restarts the session
+                    library.event("RECONNECTING", false, "server-restart");
+                    library.event("CONNECTED");
+                }
+                library.event("DISCONNECTED");
+                return lumatrel::engine::Status {};
+            };
+            connect();
+        }
+        EXPECT_TRUE(log->waitFor(reported));
+        engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
+        drain();
+    }
 }
 
 } // namespace
