@@ -510,4 +510,57 @@ TEST_F(HostileServerTest, SessionsRestartedFasterThanTheReportsStillReportTraffi
     EXPECT_TRUE(waitUntilSessionGone());
 }
 
+// A server that sends messages without end while the desktop program is busy (here: stopped) and
+// reads nothing: repeated messages cost the desktop one frame per interval, its link stays up, and
+// the end of the session still reaches it.
+TEST_F(HostileServerTest, AFloodOfMessagesKeepsTheLinkAndTheEndOfTheSession)
+{
+    startService();
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    auto write = [&](QString const& name, QString const& text) {
+        QFile file(files.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return file.fileName();
+    };
+    QProcess desktop;
+    desktop.start(QStringLiteral(LUMATREL_SERVICE_CLIENT),
+        { QStringLiteral("--socket-suffix"), s_suffix, QStringLiteral("--profile"),
+            write(QStringLiteral("profile.ovpn"), s_testbed->profile()), QStringLiteral("--credentials"),
+            write(QStringLiteral("credentials"), s_testbed->username() + '\n' + s_testbed->password() + '\n'),
+            QStringLiteral("--hold"), QStringLiteral("3"), QStringLiteral("--timeout"), QStringLiteral("90") });
+    QString output;
+    auto outputHas = [&](QString const& text) {
+        output += QString::fromUtf8(desktop.readAllStandardOutput());
+        return output.contains(text);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputHas(QStringLiteral("] VPN_CONNECTED\n")); }, sessionTimeoutMs))
+        << qPrintable(output);
+
+    ::kill(static_cast<pid_t>(desktop.processId()), SIGSTOP);
+    int const messages = 20000;
+    QString const id = sessionId();
+    ASSERT_FALSE(id.isEmpty());
+    QStringList commands;
+    for (int message = 0; message < messages; ++message) {
+        commands.append(QStringLiteral("client-pending-auth %1 1 flood-%2 30").arg(id).arg(message));
+    }
+    EXPECT_EQ(ServerManagement(s_testbed->folder(), QStringLiteral("udp")).run(commands), messages);
+    QString const last = QStringLiteral("flood-%1").arg(messages - 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service->logText().contains(last); }, 60000))
+        << "the service did not get through the messages";
+    ::kill(static_cast<pid_t>(desktop.processId()), SIGCONT);
+
+    // It disconnects once its hold is over and ends when the session has ended. The event loop runs
+    // meanwhile: the service's output is read as it comes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.state() == QProcess::NotRunning; }, 120000));
+    EXPECT_EQ(desktop.exitCode(), 0);
+    outputHas(QString());
+    EXPECT_TRUE(output.contains(QStringLiteral("] VPN_DISCONNECTED\n"))) << qPrintable(output.right(2000));
+    EXPECT_EQ(output.count(QStringLiteral("] READY")), 1) << "the link was dropped";
+    EXPECT_LT(output.count(QStringLiteral("] VPN_MESSAGE")), 100);
+    EXPECT_TRUE(waitUntilSessionGone());
+}
+
 } // namespace
