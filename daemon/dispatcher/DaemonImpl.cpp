@@ -27,6 +27,7 @@ constexpr std::chrono::milliseconds stickyReconnectDelay { 1000 };
 DaemonImpl::DaemonImpl(QString const& name, QObject* parent, lumatrel::engine::EngineSettings engineSettings)
     : QObject(parent)
     , m_engineSettings(std::move(engineSettings))
+    , m_repeats(std::chrono::milliseconds(LUMATREL_REPEATED_NOTIFICATION_INTERVAL_MS))
 {
     // The session engine has no log of its own: the failures it swallows become "ERR" lines here.
     setEngineErrorSink([](std::string const& message) {
@@ -61,6 +62,7 @@ void DaemonImpl::connectToVPN(QString uid, QString name, QString configuration, 
     m_engine = std::make_shared<OpenVPNManager>();
     m_engineGeneration = ++m_lastGeneration;
     m_sessionClientGone = false;
+    m_repeats.reset();
     buildChain(m_engineGeneration);
     m_engine->connectToVPN(uid.toStdString(), name.toStdString(), username.toStdString(), password.toStdString(),
         configuration.toStdString(), OpenVPNHandlerIndex::First);
@@ -166,7 +168,8 @@ void DaemonImpl::onVPNNotification(QString uid, VPNNotification notification, QS
     case VPNNotificationClass::NotSent:
         break;
     case VPNNotificationClass::Message:
-        if (mayNotify(ServiceProtocol::notificationVPNMessage)) {
+        if (mayNotify(ServiceProtocol::notificationVPNMessage)
+            && m_repeats.admit(ServiceProtocol::notificationVPNMessage, message)) {
             m_endpoint->sendVPNMessage(uid, message);
         }
         break;
@@ -188,7 +191,8 @@ void DaemonImpl::onVPNStatistics(QString uid, qulonglong recvDelta, qulonglong s
 
 void DaemonImpl::onVPNInformation(QString uid, QString ip)
 {
-    if (mayNotify(ServiceProtocol::notificationVPNInformation)) {
+    if (mayNotify(ServiceProtocol::notificationVPNInformation)
+        && m_repeats.admit(ServiceProtocol::notificationVPNInformation, ip)) {
         m_endpoint->sendVPNInformation(uid, ip);
     }
 }

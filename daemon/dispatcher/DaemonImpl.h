@@ -3,6 +3,7 @@
 // into notifications for the client. Lives on the Qt main thread.
 #pragma once
 
+#include "RepeatedNotificationGate.h"
 #include "engine/ClientTypes.h"
 #include "session/VPNNotification.h"
 
@@ -62,4 +63,6 @@ private:
     quint64 m_lastGeneration = 0;
     // The client that started the current engine has closed its connection.
     bool m_sessionClientGone = false;
+    // Messages and server addresses that a session repeats go out once per interval.
+    RepeatedNotificationGate m_repeats;
 };

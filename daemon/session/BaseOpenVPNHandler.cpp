@@ -40,6 +40,14 @@ void BaseOpenVPNHandler::generateConnectToVPN(std::string const& uid, std::strin
     }
 }
 
+void BaseOpenVPNHandler::generateConnectToVPNThroughSelf(std::string const& uid, std::string const& name,
+    std::string const& username, std::string const& password, std::string const& configuration)
+{
+    if (auto manager = m_manager.lock()) {
+        manager->connectToVPN(uid, name, username, password, configuration, m_index);
+    }
+}
+
 void BaseOpenVPNHandler::generateDisconnectFromVPN()
 {
     if (auto manager = m_manager.lock()) {

@@ -32,6 +32,13 @@ public:
 
     OpenVPNHandlerIndex index() const { return m_index; }
 
+protected:
+    // A connect that starts at this handler itself, not after it: a handler that raises a command
+    // it may still have to withdraw gets its say when the command's turn comes, after every
+    // command queued before it.
+    void generateConnectToVPNThroughSelf(std::string const& uid, std::string const& name, std::string const& username,
+        std::string const& password, std::string const& configuration);
+
 private:
     OpenVPNHandlerIndex nextIndex() const;
     OpenVPNHandlerIndex previousIndex() const;

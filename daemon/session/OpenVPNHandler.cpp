@@ -13,6 +13,10 @@ namespace {
 
 std::once_flag openvpn_initialized;
 
+// Reconnects the library makes on its own that are reported as connecting before one counts as a
+// failure; given again by each connect and by each reconnect that comes up.
+constexpr int quietReconnects = 5;
+
 // Set while connect() runs on a connect thread, so that the session's own DISCONNECTED event,
 // which arrives on that thread, can be told apart from a connect() that ended without one.
 thread_local bool* sessionDisconnectReported = nullptr;
@@ -109,8 +113,8 @@ OpenVPNHandlerResult OpenVPNHandler::handleConnectToVPN(std::string const&, std:
         return OpenVPNHandlerResult::Stop;
     }
 
-    cleanupVPNConnection();
-    m_reconnectBudget.store(5);
+    endSession();
+    m_reconnectBudget.store(quietReconnects);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_client = client;
@@ -192,19 +196,27 @@ OpenVPNHandlerResult OpenVPNHandler::handleDisconnectFromVPN()
 
 void OpenVPNHandler::cleanupVPNConnection()
 {
+    std::unique_ptr<CancellableThread> statisticsThread;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        statisticsThread = std::move(m_statisticsThread);
+    }
+    statisticsThread.reset(); // outside the lock: this joins
+    endSession();
+}
+
+void OpenVPNHandler::endSession()
+{
     std::shared_ptr<IOpenVPNLibraryClient> client;
     std::unique_ptr<CancellableThread> connectThread;
-    std::unique_ptr<CancellableThread> statisticsThread;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         client = std::move(m_client);
         connectThread = std::move(m_connectThread);
-        statisticsThread = std::move(m_statisticsThread);
     }
     if (client) {
         client->stop();
     }
-    statisticsThread.reset();
     connectThread.reset();
     client.reset();
 }
@@ -300,22 +312,28 @@ void OpenVPNHandler::handleOnVPNConnected()
     if (!getOpenVPNClient()) {
         return;
     }
+    // A reconnect that came up: a server that restarts every session must not use the budget up.
+    m_reconnectBudget.store(quietReconnects);
+    startStatistics();
+    generateConnected();
+}
+
+void OpenVPNHandler::startStatistics()
+{
+    // Once, at the first connected, and kept through the library's reconnects and the repeated
+    // connects: sessions that come up again faster than the period would otherwise never be reported.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_statisticsThread) {
+        return;
+    }
     auto const start = wholeSecondsNow();
-    auto thread = std::make_unique<CancellableThread>(
+    m_statisticsThread = std::make_unique<CancellableThread>(
         [driver = weakDriver(), start] {
             if (auto self = driver.lock()) {
                 self->statisticsTick(start);
             }
         },
         m_statisticsDelay.count(), m_statisticsPeriod.count());
-    std::unique_ptr<CancellableThread> previous;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        previous = std::move(m_statisticsThread);
-        m_statisticsThread = std::move(thread);
-    }
-    previous.reset(); // outside the lock: this joins
-    generateConnected();
 }
 
 void OpenVPNHandler::handleOnVPNDisconnected()
@@ -323,7 +341,7 @@ void OpenVPNHandler::handleOnVPNDisconnected()
     if (sessionDisconnectReported) {
         *sessionDisconnectReported = true;
     }
-    cleanupVPNConnection();
+    endSession();
     generateDisconnected();
 }
 

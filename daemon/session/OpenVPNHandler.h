@@ -45,6 +45,7 @@ public:
 
     void handleOnVPNConnected();
     void handleOnVPNDisconnected();
+    // Stops the client, its connect thread and the traffic reports.
     void cleanupVPNConnection();
     void generateConnecting();
     void generateConnected();
@@ -62,6 +63,9 @@ private:
     static void runSession(std::weak_ptr<OpenVPNHandler> driver, std::shared_ptr<IOpenVPNTunBuilder> tunBuilder);
     void statisticsTick(std::chrono::system_clock::time_point start);
     void reconnecting(std::string const& info);
+    // Stops the client and its connect thread; the traffic reports keep their rhythm for the next one.
+    void endSession();
+    void startStatistics();
 
     // Guards the client, the two thread slots and the statistics baseline; held only for short steps,
     // never while a thread is joined or the library is called.

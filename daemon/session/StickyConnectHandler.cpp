@@ -8,10 +8,25 @@ StickyConnectHandler::StickyConnectHandler(std::chrono::milliseconds const& dela
 OpenVPNHandlerResult StickyConnectHandler::handleConnectToVPN(std::string const& uid, std::string const& name,
     std::string const& username, std::string const& password, std::string const& configuration)
 {
+    if (m_repeatUnderWay) {
+        m_repeatUnderWay = false;
+        return takeRepeat();
+    }
+    // Raised through this handler itself: a disconnect queued between the repeat's due time and
+    // its turn must still be able to withdraw it.
     m_repeatAction = [this, uid, name, username, password, configuration] {
-        m_pending = false;
-        generateConnectToVPN(uid, name, username, password, configuration);
+        generateConnectToVPNThroughSelf(uid, name, username, password, configuration);
     };
+    return OpenVPNHandlerResult::Continue;
+}
+
+OpenVPNHandlerResult StickyConnectHandler::takeRepeat()
+{
+    if (!m_pending) {
+        return OpenVPNHandlerResult::Stop; // a disconnect came first: no session starts after it
+    }
+    m_pending = false;
+    generateVPNNotification(VPNNotification::Reconnecting, std::string());
     return OpenVPNHandlerResult::Continue;
 }
 
@@ -81,10 +96,14 @@ void StickyConnectHandler::runScheduledRepeat()
     if (!m_pending) {
         return; // a disconnect command cancelled it
     }
-    generateVPNNotification(VPNNotification::Reconnecting, std::string());
-    if (m_repeatAction) {
-        m_repeatAction();
+    if (!m_repeatAction) {
+        m_pending = false;
+        generateVPNNotification(VPNNotification::Reconnecting, std::string());
+        return;
     }
+    // The repeat stays pending until its connect comes back here (takeRepeat).
+    m_repeatUnderWay = true;
+    m_repeatAction();
 }
 
 OpenVPNHandlerResult StickyConnectHandler::handleDisconnectFromVPN()

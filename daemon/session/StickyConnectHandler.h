@@ -24,6 +24,8 @@ public:
 
 private:
     void runScheduledRepeat();
+    // The repeated connect has come back to this handler; passes it on unless a disconnect came first.
+    OpenVPNHandlerResult takeRepeat();
 
     std::chrono::milliseconds m_delay;
     std::uint64_t m_attemptLimit = 10;
@@ -31,6 +33,7 @@ private:
     // Both actions are run only by this handler, on the worker thread.
     std::function<void()> m_repeatAction; // the last connect command, raised again
     std::function<void()> m_finalAction; // the notifications of the last failure held back
-    bool m_pending = false; // a repeat is scheduled and has not run yet
+    bool m_pending = false; // a repeat is scheduled, or raised and not yet back here
+    bool m_repeatUnderWay = false; // the repeated connect is queued and has not come back here
     bool m_sticky = false; // the tunnel has been up since the last disconnect command
 };

@@ -2,6 +2,7 @@
 // client namespace, and a client on the real client endpoint talking through the service socket.
 #include "LumatreldTestFixture.h"
 #include "ProgramCopyForAnyUser.h"
+#include "ServerManagement.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,10 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -578,5 +581,179 @@ INSTANTIATE_TEST_SUITE_P(Servers, LumatreldHostileServerTest,
         ServerBehaviour { "floods_the_session_with_datagrams", QString(), QString(), {}, QString(),
             [](NotificationTrace&, OpenVPNTestbed& testbed) { floodFromTheServer(testbed, 1000); } }),
     [](auto const& info) { return std::string(info.param.title); });
+
+// What an untrusted server's operator can do to a running session through the server's management
+// interface: end it, restart it, or send it messages without end.
+class HostileServerTest : public LumatreldServiceTest
+{
+protected:
+    // Connects a session and returns the client once it is up.
+    Client& connectedSession(QString const& uid)
+    {
+        startService();
+        Client& client = connectedClient();
+        client.endpoint->sendConnect(configuration(uid, s_testbed->profile()));
+        EXPECT_FALSE(client.trace->waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs).isEmpty());
+        return client;
+    }
+
+    // The server's id of the one session it runs now; empty when it runs none or several.
+    static QString sessionId()
+    {
+        QStringList const ids = ServerManagement(s_testbed->folder(), QStringLiteral("udp")).clientIds();
+        return ids.size() == 1 ? ids.first() : QString();
+    }
+
+    // Sends one command to the server about the session it runs; true when the server took it.
+    static bool toSession(QString const& command)
+    {
+        QString const id = sessionId();
+        return !id.isEmpty()
+            && ServerManagement(s_testbed->folder(), QStringLiteral("udp"))
+                   .command(command.arg(id))
+                   .value(0)
+                   .startsWith(QStringLiteral("SUCCESS:"));
+    }
+
+    // Pings the server through the tunnel, five times a second, until it is killed.
+    static std::unique_ptr<QProcess> startPing()
+    {
+        auto ping = std::make_unique<QProcess>();
+        ping->start(QStringLiteral("nsenter"),
+            { s_testbed->clientNamespaceOption(), QStringLiteral("ping"), QStringLiteral("-q"), QStringLiteral("-i"),
+                QStringLiteral("0.2"), QStringLiteral("-s"), QStringLiteral("1000"),
+                s_testbed->serverTunnelAddress() });
+        return ping;
+    }
+};
+
+// A server that halts every session: the session that was up is repeated one second later (the
+// engine counts whole seconds of the steady clock, the same clock here). A disconnect that arrives
+// in the very second that repeat falls due, queued behind it, still ends the session for good.
+TEST_F(HostileServerTest, ADisconnectInTheSecondOfAScheduledReconnectWins)
+{
+    Client& client = connectedSession(QStringLiteral("uid-halt"));
+    NotificationTrace& trace = *client.trace;
+    using namespace std::chrono;
+    auto secondOf = [](steady_clock::duration time) { return duration_cast<seconds>(time); };
+    int sentAt = -1;
+    for (int halt = 0; halt < 5 && sentAt < 0; ++halt) {
+        // Halted a little into a second, the error is most likely handled in that same second.
+        auto const now = steady_clock::now().time_since_epoch();
+        auto const into = now - secondOf(now) < milliseconds(300) ? milliseconds(300) : seconds(1) + milliseconds(300);
+        std::this_thread::sleep_until(steady_clock::time_point(secondOf(now) + into));
+        auto const haltedAt = secondOf(steady_clock::now().time_since_epoch());
+        int const before = trace.lines().size();
+        ASSERT_TRUE(toSession(QStringLiteral("client-kill %1 HALT")));
+        ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_ERROR"), sessionTimeoutMs, before).isEmpty())
+            << qPrintable(trace.lines().join('\n'));
+        auto const heardAt = secondOf(steady_clock::now().time_since_epoch());
+        if (heardAt != haltedAt) {
+            // Not known in which second the service scheduled the repeat: let it come up, halt again.
+            ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs, before).isEmpty());
+            continue;
+        }
+        std::this_thread::sleep_until(steady_clock::time_point(heardAt + seconds(1) + milliseconds(1)));
+        sentAt = trace.lines().size();
+        client.endpoint->sendDisconnect();
+    }
+    ASSERT_GE(sentAt, 0) << "never aimed";
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs, sentAt).isEmpty())
+        << qPrintable(trace.lines().join('\n'));
+    EXPECT_TRUE(waitUntilSessionGone());
+    EXPECT_TRUE(trace.lines().mid(sentAt).filter(QStringLiteral("VPN_CONNECTED")).isEmpty())
+        << qPrintable(trace.lines().join('\n'));
+}
+
+// A server that restarts every session after two seconds: the session keeps coming back on its own,
+// so nothing is reported as a failure, and traffic is still reported every five seconds.
+TEST_F(HostileServerTest, SessionsRestartedFasterThanTheReportsStillReportTrafficAndNoFailure)
+{
+    Client& client = connectedSession(QStringLiteral("uid-restart"));
+    NotificationTrace& trace = *client.trace;
+    std::unique_ptr<QProcess> const ping = startPing();
+    int const firstRestart = trace.lines().size();
+    auto trafficReported = [&] {
+        for (QString const& line : trace.lines().mid(firstRestart)) {
+            if (line.startsWith(QStringLiteral("VPN_STATISTICS recv_delta="))
+                && line.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('='), 1).toULongLong() > 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Seven restarts at least (more than the quiet reconnects of one connect), and until traffic was reported.
+    int restarts = 0;
+    for (; restarts < 20 && (restarts < 7 || !trafficReported()); ++restarts) {
+        QTest::qWait(2000); // the server lets each session run for two seconds
+        int const before = trace.lines().size();
+        ASSERT_TRUE(toSession(QStringLiteral("client-kill %1")));
+        ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTING"), sessionTimeoutMs, before).isEmpty());
+        ASSERT_FALSE(trace.waitFor(QStringLiteral("VPN_CONNECTED"), sessionTimeoutMs, before).isEmpty())
+            << qPrintable(trace.lines().join('\n'));
+    }
+    ping->kill();
+    ping->waitForFinished();
+    EXPECT_TRUE(trafficReported()) << restarts << " restarts\n" << qPrintable(trace.lines().join('\n'));
+    EXPECT_TRUE(trace.linesOf(QStringLiteral("VPN_ERROR")).isEmpty()) << qPrintable(trace.lines().join('\n'));
+
+    int const beforeDisconnect = trace.lines().size();
+    client.endpoint->sendDisconnect();
+    EXPECT_FALSE(trace.waitFor(QStringLiteral("VPN_DISCONNECTED"), sessionTimeoutMs, beforeDisconnect).isEmpty());
+    EXPECT_TRUE(waitUntilSessionGone());
+}
+
+// A server that sends messages without end while the desktop program is busy (here: stopped) and
+// reads nothing: repeated messages cost the desktop one frame per interval, its link stays up, and
+// the end of the session still reaches it.
+TEST_F(HostileServerTest, AFloodOfMessagesKeepsTheLinkAndTheEndOfTheSession)
+{
+    startService();
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    auto write = [&](QString const& name, QString const& text) {
+        QFile file(files.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return file.fileName();
+    };
+    QProcess desktop;
+    desktop.start(QStringLiteral(LUMATREL_SERVICE_CLIENT),
+        { QStringLiteral("--socket-suffix"), s_suffix, QStringLiteral("--profile"),
+            write(QStringLiteral("profile.ovpn"), s_testbed->profile()), QStringLiteral("--credentials"),
+            write(QStringLiteral("credentials"), s_testbed->username() + '\n' + s_testbed->password() + '\n'),
+            QStringLiteral("--hold"), QStringLiteral("3"), QStringLiteral("--timeout"), QStringLiteral("90") });
+    QString output;
+    auto outputHas = [&](QString const& text) {
+        output += QString::fromUtf8(desktop.readAllStandardOutput());
+        return output.contains(text);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputHas(QStringLiteral("] VPN_CONNECTED\n")); }, sessionTimeoutMs))
+        << qPrintable(output);
+
+    ::kill(static_cast<pid_t>(desktop.processId()), SIGSTOP);
+    int const messages = 20000;
+    QString const id = sessionId();
+    ASSERT_FALSE(id.isEmpty());
+    QStringList commands;
+    for (int message = 0; message < messages; ++message) {
+        commands.append(QStringLiteral("client-pending-auth %1 1 flood-%2 30").arg(id).arg(message));
+    }
+    EXPECT_EQ(ServerManagement(s_testbed->folder(), QStringLiteral("udp")).run(commands), messages);
+    QString const last = QStringLiteral("flood-%1").arg(messages - 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service->logText().contains(last); }, 60000))
+        << "the service did not get through the messages";
+    ::kill(static_cast<pid_t>(desktop.processId()), SIGCONT);
+
+    // It disconnects once its hold is over and ends when the session has ended. The event loop runs
+    // meanwhile: the service's output is read as it comes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.state() == QProcess::NotRunning; }, 120000));
+    EXPECT_EQ(desktop.exitCode(), 0);
+    outputHas(QString());
+    EXPECT_TRUE(output.contains(QStringLiteral("] VPN_DISCONNECTED\n"))) << qPrintable(output.right(2000));
+    EXPECT_EQ(output.count(QStringLiteral("] READY")), 1) << "the link was dropped";
+    EXPECT_LT(output.count(QStringLiteral("] VPN_MESSAGE")), 100);
+    EXPECT_TRUE(waitUntilSessionGone());
+}
 
 } // namespace

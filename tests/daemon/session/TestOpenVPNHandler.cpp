@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <stdexcept>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -205,6 +206,37 @@ TEST_F(OpenVPNHandlerTest, FiveReconnectsAreConnectingAndTheSixthFailsOnce)
                 { Kind::Notification, connecting }, { Kind::Error, code(VPNNotification::ConnectionFailed) },
                 { Kind::Notification, connecting } }));
     }
+}
+
+// A server that restarts every session: once a reconnect has come up, the library has its five
+// quiet reconnects again.
+TEST_F(OpenVPNHandlerTest, AReconnectThatComesUpRefillsTheBudget)
+{
+    connect();
+    ASSERT_TRUE(waitForClients(1));
+    ASSERT_TRUE(log->waitForCount(Kind::Notification, code(VPNNotification::Connected), 1));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        std::size_t const before = raised().size();
+        for (int event = 0; event < 5; ++event) {
+            driver->openVPNNotification(false, "RECONNECTING", "restart");
+        }
+        driver->openVPNNotification(false, "CONNECTED", "");
+        drain();
+        auto const all = raised();
+        Calls const fresh(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        Calls expected(5, { Kind::Notification, code(VPNNotification::Connecting) });
+        expected.push_back({ Kind::Notification, code(VPNNotification::Connected) });
+        EXPECT_EQ(fresh, expected);
+    }
+    std::size_t const before = raised().size();
+    for (int event = 0; event < 6; ++event) {
+        driver->openVPNNotification(false, "RECONNECTING", "restart");
+    }
+    drain();
+    auto const all = raised();
+    EXPECT_EQ(Calls(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()).back(),
+        (std::pair<Kind, int> { Kind::Error, code(VPNNotification::ConnectionFailed) }));
 }
 
 TEST_F(OpenVPNHandlerTest, TheProfileCredentialsAndVersionReachTheClient)
@@ -495,6 +527,57 @@ TEST_F(OpenVPNHandlerStatisticsTest, TrafficIsReportedAsDeltasFromEachSessionsSt
     ASSERT_NE(firstOfNew, all.end());
     EXPECT_EQ(firstOfNew->received, 100);
     EXPECT_EQ(firstOfNew->sent, 50);
+}
+
+// Sessions that come up again faster than the statistics delay still report traffic: the rhythm
+// starts at the first connected and goes on through the library's own reconnects and through the
+// repeated connects that start a new client.
+TEST_F(OpenVPNHandlerStatisticsTest, RestartsFasterThanTheDelayKeepTheRhythm)
+{
+    auto reported = [](std::vector<ChainCall> const& calls) { return total(calls, true) > 0; };
+    struct Case
+    {
+        char const* name;
+        bool newClientEachTime;
+    };
+    for (Case const& testCase : { Case { "the library reconnects within one session", false },
+             Case { "every session is a new connect", true } }) {
+        SCOPED_TRACE(testCase.name);
+        log = std::make_shared<ChainLog>();
+        clients = std::make_shared<ScriptedClients>();
+        engine = std::make_shared<OpenVPNManager>();
+        client = std::make_shared<RecordingHandler>("client", log);
+        build(100ms, 20ms);
+        if (testCase.newClientEachTime) {
+            clients->session = [](ScriptedOpenVPNClient& library) {
+                library.setStats(1000, 500);
+                library.event("CONNECTED");
+                std::this_thread::sleep_for(10ms); // then the server ends it
+                library.event("DISCONNECTED");
+                return lumatrel::engine::Status {};
+            };
+            for (int session = 1; session <= 1000 && !reported(log->calls()); ++session) {
+                connect();
+                ASSERT_TRUE(clients->waitUntil([&] { return clients->destroyed >= session; }));
+            }
+        } else {
+            clients->session = [](ScriptedOpenVPNClient& library) {
+                library.setStats(1000, 500);
+                library.event("CONNECTED");
+                while (!library.stopped()) {
+                    std::this_thread::sleep_for(10ms); // the server restarts the session
+                    library.event("RECONNECTING", false, "server-restart");
+                    library.event("CONNECTED");
+                }
+                library.event("DISCONNECTED");
+                return lumatrel::engine::Status {};
+            };
+            connect();
+        }
+        EXPECT_TRUE(log->waitFor(reported));
+        engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
+        drain();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "OpenVPNManager.h"
 #include "StickyConnectHandler.h"
 
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -214,6 +215,32 @@ TEST_F(StickyChain, ADisconnectWhileARepeatIsPendingReplaysTheHeldBackNotificati
         EXPECT_EQ(driverCount(Kind::Connect), 1u);
         EXPECT_EQ(log->count(Kind::Notification, reconnecting), 0u);
     }
+}
+
+// The repeat and the disconnect fall due in the same second, the repeat queued first: the
+// disconnect still wins, is answered, and no session starts after it.
+TEST_F(StickyChain, ADisconnectInTheSecondTheRepeatFallsDueWinsOverIt)
+{
+    connectAndComeUp();
+    failAndEnd();
+    std::promise<void> held;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    engine->executeCallback(
+        [&held, released] {
+            held.set_value();
+            released.wait();
+        },
+        0ms);
+    held.get_future().wait();
+    clock->advance(1000ms); // the repeat is due now, but the worker is busy
+    engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
+    release.set_value();
+
+    EXPECT_EQ(settle(), (Calls { { Kind::Disconnect, 0 }, { Kind::Notification, disconnected } }));
+    EXPECT_EQ(repeatAfterDelay(5s), Calls {});
+    EXPECT_EQ(driverCount(Kind::Connect), 1u);
+    EXPECT_EQ(filter->state(), NotificationsFilterHandler::Idle);
 }
 
 TEST_F(StickyChain, ADisconnectWhileConnectedEndsTheSessionWithoutARepeat)

@@ -1,0 +1,26 @@
+#include "RepeatedNotificationGate.h"
+
+RepeatedNotificationGate::RepeatedNotificationGate(std::chrono::milliseconds interval, Clock clock)
+    : m_interval(interval)
+    , m_clock(std::move(clock))
+{
+}
+
+bool RepeatedNotificationGate::admit(QString const& word, QString const& text)
+{
+    auto const now = m_clock();
+    for (auto entry = m_sentAt.begin(); entry != m_sentAt.end();) {
+        entry = now - entry.value() >= m_interval ? m_sentAt.erase(entry) : std::next(entry);
+    }
+    QString const key = word + QLatin1Char('\n') + text;
+    if (m_sentAt.contains(key)) {
+        return false;
+    }
+    m_sentAt.insert(key, now);
+    return true;
+}
+
+void RepeatedNotificationGate::reset()
+{
+    m_sentAt.clear();
+}
