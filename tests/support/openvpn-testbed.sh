@@ -9,11 +9,9 @@
 #                                                 <lines>, a file of further server directives that
 #                                                 both servers take after their own (a server that
 #                                                 misbehaves on purpose); TESTBED_SERVER_SUBJECT, when
-#                                                 set, is the server certificate's subject
-#   openvpn-testbed.sh manage <folder> udp|tcp <command>
-#                                                 sends one command to that server's management
-#                                                 interface (a unix socket in the folder) and prints
-#                                                 its answer
+#                                                 set, is the server certificate's subject; each
+#                                                 server answers management commands on the unix
+#                                                 socket "server-<udp or tcp>.mgmt" in the folder
 #   openvpn-testbed.sh profile <folder> udp|tcp   prints the client profile (everything inline)
 #   openvpn-testbed.sh credentials                prints the user name and the password, one a line
 #   openvpn-testbed.sh server-address udp|tcp     prints the server's address inside the tunnel
@@ -34,7 +32,7 @@ readonly username=lumatrel-test
 # A quote, a backslash and a blank: the credentials must survive every layer unchanged.
 readonly password='se"cr\et pass'
 
-usage() { sed -n '2,26p' "$0" >&2; exit 2; }
+usage() { sed -n '2,24p' "$0" >&2; exit 2; }
 
 in_namespace() {
   local namespace=$1
@@ -174,28 +172,6 @@ $(cat "$folder/tls-crypt.key")
 PROFILE
 }
 
-manage() {
-  local folder=$1 protocol=$2 command=$3
-  case "$protocol" in udp|tcp) ;; *) usage ;; esac
-  python3 - "$folder/server-$protocol.mgmt" "$command" <<'MANAGE'
-import socket, sys
-link = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-link.settimeout(10)
-link.connect(sys.argv[1])
-reader = link.makefile("rb")
-reader.readline()  # the interface's greeting
-link.sendall(sys.argv[2].encode() + b"\n")
-for line in reader:
-    text = line.decode(errors="replace").rstrip("\r\n")
-    if text.startswith(">"):
-        continue  # a real-time message, not the answer
-    print(text)
-    if text.startswith(("SUCCESS:", "ERROR:")) or text == "END":
-        break
-link.sendall(b"quit\n")
-MANAGE
-}
-
 down() {
   local name=$1 folder=$2
   check_name "$name"
@@ -220,7 +196,6 @@ down() {
 
 case "${1:-}" in
   up) [ $# -eq 3 ] || [ $# -eq 4 ] || usage; up "$2" "$3" "${4:-}" ;;
-  manage) [ $# -eq 4 ] || usage; manage "$2" "$3" "$4" ;;
   profile) [ $# -eq 3 ] || usage; profile "$2" "$3" ;;
   credentials) printf '%s\n%s\n' "$username" "$password" ;;
   server-address)

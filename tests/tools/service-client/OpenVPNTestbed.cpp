@@ -75,11 +75,6 @@ QString OpenVPNTestbed::serverTunnelAddress(QString const& protocol) const
     return script({ QStringLiteral("server-address"), protocol }).trimmed();
 }
 
-QString OpenVPNTestbed::manageServer(QString const& protocol, QString const& command) const
-{
-    return script({ QStringLiteral("manage"), m_folder, protocol, command });
-}
-
 QString OpenVPNTestbed::runInClient(QStringList const& arguments, int* exitCode) const
 {
     return runProgram(QStringLiteral("nsenter"), QStringList { clientNamespaceOption() } + arguments, exitCode);

@@ -27,9 +27,6 @@ public:
     // The address the client reaches the server at, outside the tunnel.
     static QString serverLinkAddress() { return QStringLiteral("10.199.77.1"); }
 
-    // Sends one command to a server's management interface and returns its answer.
-    QString manageServer(QString const& protocol, QString const& command) const;
-
     // Runs a program inside the client namespace and returns its standard output.
     QString runInClient(QStringList const& arguments, int* exitCode = nullptr) const;
     // The same inside the server namespace: traffic from the server's address outside its servers.
