@@ -183,4 +183,3 @@ TEST_F(ConnectRequestTest, ATransportFailureCarriesItsText)
     EXPECT_EQ(cut.message.size(), longTextBound);
     EXPECT_TRUE(cut.message.startsWith("Error transferring ")) << cut.message.left(100).toStdString();
 }
-
