@@ -1,5 +1,7 @@
 #include "IconHeader.h"
 
+#include "IconBytes.h"
+
 #include <cstdint>
 
 namespace {
@@ -7,42 +9,9 @@ namespace {
 QByteArray const pngSignature = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
 QByteArray const jpegSignature = QByteArrayLiteral("\xff\xd8\xff");
 
-std::uint32_t bigEndian32(QByteArray const& data, int at)
-{
-    auto const byte
-        = [&](int index) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + index])); };
-    return (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
-}
-
-int bigEndian16(QByteArray const& data, int at)
-{
-    return (static_cast<unsigned char>(data[at]) << 8) | static_cast<unsigned char>(data[at + 1]);
-}
-
-unsigned char byteAt(QByteArray const& data, int at)
-{
-    return static_cast<unsigned char>(data[at]);
-}
-
-// Frame headers of the sequential Huffman codings, the only ones taken (baseline and extended).
-bool isSequentialFrame(unsigned char marker)
-{
-    return marker == 0xc0 || marker == 0xc1;
-}
-
-// Every other frame header: progressive, lossless, hierarchical or arithmetic coding.
-bool isOtherFrame(unsigned char marker)
-{
-    return marker >= 0xc2 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-}
-
-// Markers that stand alone, without a length: restart markers and TEM.
-bool standsAlone(unsigned char marker)
-{
-    return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7);
-}
-
 } // namespace
+
+using namespace IconBytes;
 
 IconHeader IconHeader::read(QByteArray const& data)
 {
@@ -96,7 +65,7 @@ IconHeader IconHeader::readJpeg(QByteArray const& data)
             break;
         }
         unsigned char const marker = byteAt(data, at++);
-        if (standsAlone(marker)) {
+        if (jpegMarkerStandsAlone(marker)) {
             continue;
         }
         if (marker == 0xd8 || marker == 0xd9 || marker == 0xda) {
@@ -109,10 +78,10 @@ IconHeader IconHeader::readJpeg(QByteArray const& data)
         if (length < 2 || at + length > data.size()) {
             break;
         }
-        if (isOtherFrame(marker)) {
+        if (isOtherJpegFrame(marker)) {
             return refused(QStringLiteral("Not an image: a JPEG in a coding other than sequential"));
         }
-        if (isSequentialFrame(marker)) {
+        if (isSequentialJpegFrame(marker)) {
             // Length, sample precision, then height and width.
             if (length < 8) {
                 break;

@@ -1,37 +1,14 @@
 #include "JpegMarkerWalk.h"
 
+#include "IconBytes.h"
+
 namespace {
+
+using namespace IconBytes;
 
 constexpr unsigned char startOfImage = 0xd8;
 constexpr unsigned char endOfImage = 0xd9;
 constexpr unsigned char startOfScan = 0xda;
-
-unsigned char byteAt(QByteArray const& data, int at)
-{
-    return static_cast<unsigned char>(data[at]);
-}
-
-int bigEndian16(QByteArray const& data, int at)
-{
-    return (byteAt(data, at) << 8) | byteAt(data, at + 1);
-}
-
-bool isRestart(unsigned char marker)
-{
-    return marker >= 0xd0 && marker <= 0xd7;
-}
-
-// Frame headers of the sequential Huffman codings, the only ones taken (baseline and extended).
-bool isSequentialFrame(unsigned char marker)
-{
-    return marker == 0xc0 || marker == 0xc1;
-}
-
-// Every other frame header: progressive, lossless, hierarchical or arithmetic coding.
-bool isOtherFrame(unsigned char marker)
-{
-    return marker >= 0xc2 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-}
 
 QString const endsEarly = QStringLiteral("Not an image: a JPEG that ends before its end marker");
 
@@ -89,8 +66,7 @@ QString Walk::run()
         if (marker == startOfImage || marker == 0x00) {
             return QStringLiteral("Not an image: a JPEG marker out of place");
         }
-        // Restart markers and TEM stand alone, without a length.
-        if (isRestart(marker) || marker == 0x01) {
+        if (jpegMarkerStandsAlone(marker)) {
             continue;
         }
         if (m_data.size() - m_at < 2) {
@@ -101,9 +77,9 @@ QString Walk::run()
             return QStringLiteral("Not an image: a JPEG segment longer than the file");
         }
         QString refused;
-        if (isOtherFrame(marker)) {
+        if (isOtherJpegFrame(marker)) {
             refused = QStringLiteral("Not an image: a JPEG in a coding other than sequential");
-        } else if (isSequentialFrame(marker)) {
+        } else if (isSequentialJpegFrame(marker)) {
             refused = readFrame(m_at, length);
         } else if (marker == startOfScan) {
             refused = readScan(m_at, length);
@@ -170,7 +146,7 @@ bool Walk::skipEntropyCodedData()
             return false;
         }
         unsigned char const next = byteAt(m_data, marker + 1);
-        if (next == 0x00 || isRestart(next)) {
+        if (next == 0x00 || isJpegRestart(next)) {
             m_at = marker + 2;
         } else if (next == 0xff) {
             // A fill byte: the marker follows.

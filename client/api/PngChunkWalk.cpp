@@ -1,5 +1,7 @@
 #include "PngChunkWalk.h"
 
+#include "IconBytes.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -10,15 +12,6 @@ constexpr int signatureLength = 8;
 constexpr int chunkFrame = 12;
 constexpr std::uint32_t largestChunk = 0x7fffffff;
 constexpr int longestKeyword = 79;
-
-std::uint32_t bigEndian32(QByteArray const& data, int at)
-{
-    std::uint32_t value = 0;
-    for (int index = 0; index < 4; ++index) {
-        value = (value << 8) | static_cast<unsigned char>(data[at + index]);
-    }
-    return value;
-}
 
 // iTXt: keyword, a zero byte, then the compression flag. One whose flag cannot be found is left out
 // as well: the decoder skips it anyway.
@@ -46,7 +39,7 @@ PngChunkWalk PngChunkWalk::walk(QByteArray const& data)
         if (data.size() - at < chunkFrame) {
             return refused(QStringLiteral("Not an image: a PNG that ends before its end chunk"));
         }
-        std::uint32_t const length = bigEndian32(data, at);
+        std::uint32_t const length = IconBytes::bigEndian32(data, at);
         if (length > largestChunk || length > static_cast<std::uint32_t>(data.size() - at - chunkFrame)) {
             return refused(QStringLiteral("Not an image: a PNG chunk longer than the file"));
         }
