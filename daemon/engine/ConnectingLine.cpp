@@ -1,7 +1,8 @@
 #include "ConnectingLine.h"
 
+#include "IPAddressText.h"
+
 #include <algorithm>
-#include <arpa/inet.h>
 
 namespace lumatrel::engine {
 
@@ -21,8 +22,9 @@ bool sameLetters(char left, char lowerRight)
 std::string ConnectingLine::format(std::string const& host, std::string const& port, std::string const& address,
     std::string const& protocol, bool ipv6)
 {
+    bool parsedIPv6 = false;
     unsigned char bytes[16];
-    if (address.find('\0') != std::string::npos || inet_pton(ipv6 ? AF_INET6 : AF_INET, address.c_str(), bytes) != 1) {
+    if (!IPAddressText::parse(address, parsedIPv6, bytes) || parsedIPv6 != ipv6) {
         return std::string();
     }
     return "Connecting to [" + host + "]:" + port + " (" + address + ") via " + protocol;

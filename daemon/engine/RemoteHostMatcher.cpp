@@ -1,6 +1,7 @@
 #include "RemoteHostMatcher.h"
 
-#include <arpa/inet.h>
+#include "IPAddressText.h"
+
 #include <cctype>
 #include <cstring>
 #include <utility>
@@ -8,21 +9,6 @@
 namespace lumatrel::engine {
 
 namespace {
-
-// The address in binary form, so that differently written literals of one address compare equal.
-bool parseAddress(std::string const& text, bool& ipv6, unsigned char (&bytes)[16])
-{
-    std::memset(bytes, 0, sizeof bytes);
-    if (inet_pton(AF_INET, text.c_str(), bytes) == 1) {
-        ipv6 = false;
-        return true;
-    }
-    if (inet_pton(AF_INET6, text.c_str(), bytes) == 1) {
-        ipv6 = true;
-        return true;
-    }
-    return false;
-}
 
 bool fitsProtocol(std::string const& protocol, std::string const& transport, bool ipv6)
 {
@@ -50,7 +36,7 @@ std::string RemoteHostMatcher::hostFor(
 {
     bool addressIsIPv6 = false;
     unsigned char addressBytes[16];
-    bool const addressParsed = parseAddress(address, addressIsIPv6, addressBytes);
+    bool const addressParsed = IPAddressText::parse(address, addressIsIPv6, addressBytes);
 
     std::string const* onlyName = nullptr;
     bool severalNames = false;
@@ -60,7 +46,7 @@ std::string RemoteHostMatcher::hostFor(
         }
         bool literalIsIPv6 = false;
         unsigned char literalBytes[16];
-        if (parseAddress(remote.host, literalIsIPv6, literalBytes)) {
+        if (IPAddressText::parse(remote.host, literalIsIPv6, literalBytes)) {
             // A literal names only its own address.
             if (addressParsed && literalIsIPv6 == addressIsIPv6
                 && std::memcmp(literalBytes, addressBytes, sizeof literalBytes) == 0) {

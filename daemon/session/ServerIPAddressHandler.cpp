@@ -1,21 +1,14 @@
 #include "ServerIPAddressHandler.h"
 
+#include "engine/IPAddressText.h"
+
 #include <algorithm>
-#include <arpa/inet.h>
 
 namespace {
 
 char lowerAscii(char character)
 {
     return (character >= 'A' && character <= 'Z') ? static_cast<char>(character - 'A' + 'a') : character;
-}
-
-// The desktop stores the address and sends it on: nothing but an IP address is ever reported.
-bool isIPAddress(std::string const& text)
-{
-    unsigned char bytes[16];
-    return text.find('\0') == std::string::npos
-        && (inet_pton(AF_INET, text.c_str(), bytes) == 1 || inet_pton(AF_INET6, text.c_str(), bytes) == 1);
 }
 
 bool isDigit(char character)
@@ -69,7 +62,9 @@ OpenVPNHandlerResult ServerIPAddressHandler::handleVPNNotification(VPNNotificati
     if (message.empty()) {
         return OpenVPNHandlerResult::Continue;
     }
-    if (auto address = findServerAddress(message); address && isIPAddress(*address) && m_callback) {
+    // The desktop stores the address and sends it on: nothing but an IP address is ever reported.
+    if (auto address = findServerAddress(message);
+        address && lumatrel::engine::IPAddressText::isValid(*address) && m_callback) {
         m_callback(*address);
     }
     return OpenVPNHandlerResult::Continue;
