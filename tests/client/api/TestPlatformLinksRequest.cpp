@@ -2,6 +2,7 @@
 #include "IconFixtures.h"
 #include "LumatrelBuildSettings.h"
 #include "StandinRequestFixture.h"
+#include "api/IconImage.h"
 #include "api/PlatformLinksRequest.h"
 #include "models/RecordClock.h"
 #include "store/SettingsManager.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -306,6 +308,62 @@ TEST_F(PlatformLinksRequestTest, StoredLinksKeepTheirStateAndForeignFilesStay)
     EXPECT_FALSE(links[0].iconFile);
     // Only files inside this application's own folder are ever deleted.
     EXPECT_TRUE(QFileInfo::exists(foreign.fileName()));
+}
+
+// An unchanged link reuses its stored icon only while the window would show it: a file cut short
+// (a run that ended while writing it) or one an older version kept whole that the checks now refuse
+// counts as missing, and the icon is fetched again; its old file goes with the stored list.
+TEST_F(PlatformLinksRequestTest, StoredIconsTheWindowWouldNotShowAreFetchedAgain)
+{
+    using namespace IconFixtures;
+    QByteArray const jpeg = encoded(filled(16, 16), "JPEG");
+    struct Case
+    {
+        char const* name;
+        QByteArray stored; // empty: the downloaded file stays as it is
+        bool fetchedAgain;
+    };
+    QList<Case> const cases {
+        { "intact", QByteArray(), false },
+        { "png-cut-short", png(16, 16).chopped(20), true },
+        { "jpeg-cut-short", jpeg.left(jpeg.size() / 2), true },
+        { "png-with-compressed-text", withPngChunks(png(16, 16), compressedText("Comment", "kept by an older version")),
+            true },
+        { "jpeg-component-in-two-scans", jpegScanPerComponent(jpegScan(1, 0x00, QByteArray::fromHex("2bffd02b"))),
+            true },
+        { "bmp", encoded(filled(16, 16), "BMP"), true },
+    };
+    QByteArray bar = "{\"platforms\": [";
+    for (auto const& row : cases) {
+        QString const name = QString::fromLatin1(row.name);
+        bar += link(name, icon(name + ".png")) + (&row == &cases.last() ? "]}" : ",");
+    }
+    ASSERT_TRUE(fetch(bar));
+    ASSERT_EQ(iconGets("/icons/"), cases.size());
+    QMap<QString, QString> before;
+    for (auto const& row : cases) {
+        QString const file = fileOf(row.name);
+        ASSERT_FALSE(file.isEmpty()) << row.name;
+        before.insert(row.name, file);
+        if (!row.stored.isEmpty()) {
+            QFile damaged(file);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate)) << row.name;
+            damaged.write(row.stored);
+        }
+    }
+
+    ASSERT_TRUE(fetch(bar));
+    int fetchedAgain = 0;
+    for (auto const& row : cases) {
+        QString const file = fileOf(row.name);
+        fetchedAgain += row.fetchedAgain;
+        EXPECT_EQ(iconGets("/icons/" + QString::fromLatin1(row.name)), row.fetchedAgain ? 2 : 1) << row.name;
+        EXPECT_EQ(file != before.value(row.name), row.fetchedAgain) << row.name;
+        EXPECT_TRUE(IconImage::mayShow(file)) << row.name;
+        EXPECT_EQ(QFileInfo::exists(before.value(row.name)), !row.fetchedAgain) << row.name;
+    }
+    EXPECT_EQ(iconGets("/icons/"), cases.size() + fetchedAgain);
+    EXPECT_EQ(iconFiles().size(), cases.size());
 }
 
 // A failed fetch, or a bar past the reply bound: nothing is stored, fetched or deleted.
