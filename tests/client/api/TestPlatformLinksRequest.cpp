@@ -45,10 +45,11 @@ QByteArray paddedPng(QByteArray const& png, int size)
     return IconFixtures::withPngChunks(png, IconFixtures::plainText("p", QByteArray(text, ' ')));
 }
 
-// A JPEG whose entropy-coded data holds stuffed bytes (0xff 0x00).
-QByteArray noisyJpeg()
+// 64 by 48 pixels of noise: much for an encoder to code, so its entropy-coded data holds stuffed
+// bytes (0xff 0x00).
+QImage noisyImage()
 {
-    QImage image(64, 64, QImage::Format_RGB32);
+    QImage image(64, 48, QImage::Format_RGB32);
     quint32 seed = 1;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -56,7 +57,12 @@ QByteArray noisyJpeg()
             image.setPixel(x, y, seed >> 8);
         }
     }
-    return encoded(image, "JPEG");
+    return image;
+}
+
+QByteArray noisyJpeg()
+{
+    return encoded(noisyImage(), "JPEG");
 }
 
 // An icon file whose directory says 16 by 16 pixels and whose one image is the given PNG.
@@ -392,9 +398,10 @@ TEST_F(PlatformLinksRequestTest, AFailedFetchKeepsTheListAndItsFiles)
 // decode safely, any other format (whose size Qt would read from elsewhere than the pixels, or which
 // names other files) and a body that is no image leave their link without a file, and nothing in the
 // folder. What a decoder would read beyond the file's own bytes is never let through: a PNG is kept
-// without its compressed text (and without a second colour profile), and a JPEG whose scans outnumber
-// its components, with a second frame, or a file of either format that does not end where its own end
-// marker says, is refused.
+// without its compressed text (and without a second colour profile), and a JPEG with more scans than
+// its coding needs (than its components in sequential coding, than the scan bound in progressive), or
+// with a second frame, is refused, and so is a file of either format without its end marker. What
+// follows the end marker is cut off.
 TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
 {
     using namespace IconFixtures;
@@ -429,6 +436,9 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
     QByteArray const jpegWithProfile = encoded(profiled, "JPEG");
     QByteArray const noisy = noisyJpeg();
     ASSERT_TRUE(noisy.contains(QByteArray::fromHex("ff00")));
+    QByteArray const progressive = encoded(noisyImage(), "JPEG", true);
+    QByteArray const progressiveGrey = encoded(noisyImage().convertToFormat(QImage::Format_Grayscale8), "JPEG", true);
+    QByteArray const atTheScanBound = jpegProgressive(LUMATREL_ICON_MAX_JPEG_SCANS);
 
     struct Case
     {
@@ -446,8 +456,12 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
         { "too-high", iconReply(png(1, LUMATREL_ICON_MAX_SIDE + 1)), 0 },
         { "jpeg", iconReply(jpeg), jpeg.size() },
         { "jpeg-too-wide", iconReply(encoded(filled(LUMATREL_ICON_MAX_SIDE + 1, 1), "JPEG")), 0 },
-        // Decoded once for every scan: its cost is not bounded by its size.
-        { "jpeg-progressive", iconReply(encoded(filled(16, 16), "JPEG", true)), 0 },
+        { "jpeg-progressive", iconReply(progressive), progressive.size() },
+        { "jpeg-progressive-grey", iconReply(progressiveGrey), progressiveGrey.size() },
+        { "jpeg-progressive-at-the-scan-bound", iconReply(atTheScanBound), atTheScanBound.size() },
+        // Each scan is decoded over the whole image: scans without number would cost without bound.
+        { "jpeg-progressive-past-the-scan-bound", iconReply(jpegProgressive(LUMATREL_ICON_MAX_JPEG_SCANS + 1)), 0 },
+        { "jpeg-progressive-component-without-its-scan", iconReply(jpegProgressive(10, 3, 2)), 0 },
         { "png-cut-short", iconReply(small.left(small.size() / 2)), 0 },
         { "svg", iconReply(svg), 0 },
         { "svg-showing-a-large-image", iconReply(svgShowing("data:image/png;base64," + wide.toBase64())), 0 },
@@ -458,7 +472,9 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
         { "bmp", iconReply(encoded(filled(16, 16), "BMP")), 0 },
         { "png-with-a-profile-and-texts", iconReply(texts), texts.size() - qtText.size() },
         { "png-with-texts-that-inflate", iconReply(inflating), texts.size() - qtText.size() },
-        { "png-after-its-end", iconReply(small + "more"), 0 },
+        // What follows the end is cut off, as a decoder ignores it.
+        { "png-after-its-end", iconReply(small + "more"), small.size() },
+        { "png-with-texts-that-inflate-after-its-end", iconReply(inflating + "\n"), texts.size() - qtText.size() },
         { "png-without-its-end", iconReply(small.chopped(12)), 0 },
         { "png-chunk-past-the-file", iconReply(withPngChunks(small, bigEndian32(0x7ffffff0) + "tEXt" + "text")), 0 },
         { "jpeg-with-a-profile", iconReply(jpegWithProfile), jpegWithProfile.size() },
@@ -467,7 +483,8 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
         { "jpeg-component-in-two-scans",
             iconReply(jpegScanPerComponent(jpegScan(1, 0x00, QByteArray::fromHex("2bffd02b")))), 0 },
         { "jpeg-second-frame", iconReply(jpeg.chopped(2) + jpeg.mid(2)), 0 },
-        { "jpeg-after-its-end", iconReply(jpeg + "more"), 0 },
+        { "jpeg-after-its-end", iconReply(jpeg + "more"), jpeg.size() },
+        { "jpeg-progressive-after-its-end", iconReply(progressive + "\r\n"), progressive.size() },
         { "jpeg-without-its-end", iconReply(jpeg.chopped(2)), 0 },
     };
     // One reply keeps only so many icons: the rows go in batches.
@@ -490,6 +507,7 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
                 continue;
             }
             EXPECT_EQ(QFileInfo(file).size(), row.keptSize) << row.name;
+            EXPECT_FALSE(QImage(file).isNull()) << row.name;
             kept << QFileInfo(file).fileName();
         }
         QStringList files = iconFiles();
