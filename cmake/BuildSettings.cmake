@@ -27,6 +27,7 @@ set(LUMATREL_SERVICE_BASE_URL "https://service.lumatrel.com" CACHE STRING "Secon
 set(LUMATREL_REPLY_MAX_BYTES "4194304" CACHE STRING "Largest reply body the desktop program reads, after decompression (4 MiB)")
 set(LUMATREL_ICON_MAX_BYTES "1048576" CACHE STRING "Largest platform-link icon the desktop program keeps (1 MiB)")
 set(LUMATREL_ICON_MAX_SIDE "2048" CACHE STRING "Largest width and height in pixels of a platform-link icon, checked before it is decoded")
+set(LUMATREL_ICON_MAX_JPEG_SCANS "64" CACHE STRING "Most scans of a progressive JPEG icon, each decoded over the whole image (tools write 6 to 18)")
 set(LUMATREL_ICON_MAX_COUNT "16" CACHE STRING "Most platform-link icons one reply keeps, for its first links (with the icon bound, 16 MiB)")
 set(LUMATREL_SHORT_TEXT_MAX_LENGTH "256" CACHE STRING "Longest title, name or button text from the account service that the desktop program keeps or shows, in characters")
 set(LUMATREL_LONG_TEXT_MAX_LENGTH "4096" CACHE STRING "Longest message or joined error text from the account service that the desktop program keeps or shows, in characters")

@@ -35,16 +35,22 @@ inline bool jpegMarkerStandsAlone(unsigned char marker)
     return marker == 0x01 || isJpegRestart(marker);
 }
 
-// Frame headers of the sequential Huffman codings, the only ones taken (baseline and extended).
+// Frame headers of the sequential Huffman codings (baseline and extended).
 inline bool isSequentialJpegFrame(unsigned char marker)
 {
     return marker == 0xc0 || marker == 0xc1;
 }
 
-// Every other frame header: progressive, lossless, hierarchical or arithmetic coding.
+// The frame header of progressive Huffman coding.
+inline bool isProgressiveJpegFrame(unsigned char marker)
+{
+    return marker == 0xc2;
+}
+
+// Every other frame header, none of them taken: lossless, hierarchical or arithmetic coding.
 inline bool isOtherJpegFrame(unsigned char marker)
 {
-    return marker >= 0xc2 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    return marker >= 0xc3 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
 }
 
 } // namespace IconBytes

@@ -79,9 +79,9 @@ IconHeader IconHeader::readJpeg(QByteArray const& data)
             break;
         }
         if (isOtherJpegFrame(marker)) {
-            return refused(QStringLiteral("Not an image: a JPEG in a coding other than sequential"));
+            return refused(QStringLiteral("Not an image: a JPEG in a coding other than sequential or progressive"));
         }
-        if (isSequentialJpegFrame(marker)) {
+        if (isSequentialJpegFrame(marker) || isProgressiveJpegFrame(marker)) {
             // Length, sample precision, then height and width.
             if (length < 8) {
                 break;

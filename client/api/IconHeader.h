@@ -10,8 +10,8 @@
 class IconHeader
 {
 public:
-    // PNG, or JPEG in sequential coding: a JPEG of any other coding (progressive among them) is
-    // decoded scan by scan, as many times as it has scans, so its cost is not bounded by its size.
+    // PNG, or JPEG in sequential or progressive Huffman coding (the marker walk bounds the scans
+    // that the latter is decoded in); lossless, hierarchical and arithmetic coding are refused.
     static IconHeader read(QByteArray const& data);
 
     bool isAccepted() const { return m_refusal.isEmpty(); }

@@ -31,24 +31,29 @@ QString headerRefusal(IconHeader const& header)
     return QString();
 }
 
-// Empty when nothing in the file would be read beyond its own bytes. A PNG's chunks that must be left
-// out for that go from the kept data when it is given, and refuse the file when it is not.
-QString structureRefusal(IconHeader const& header, QByteArray const& data, QByteArray* kept)
+// Empty when nothing in the file would be read beyond its own bytes. What its walk leaves out (a
+// PNG's chunks that must go for that, anything after the end) goes from the kept data when it is
+// given, and refuses the file when it is not.
+template<typename Walk> QString walkRefusal(Walk const& walk, QByteArray const& data, QByteArray* kept)
 {
-    if (header.format() != "png") {
-        return JpegMarkerWalk::refusal(data);
-    }
-    PngChunkWalk const walk = PngChunkWalk::walk(data);
     if (!walk.isAccepted()) {
         return walk.refusal();
     }
-    if (walk.leavesChunksOut()) {
+    if (walk.leavesBytesOut()) {
         if (!kept) {
-            return QStringLiteral("Not an icon as kept: a PNG with chunks that kept icons leave out");
+            return QStringLiteral("Not an icon as kept: an image with bytes that kept icons leave out");
         }
         *kept = walk.kept(data);
     }
     return QString();
+}
+
+QString structureRefusal(IconHeader const& header, QByteArray const& data, QByteArray* kept)
+{
+    if (header.format() == "png") {
+        return walkRefusal(PngChunkWalk::walk(data), data, kept);
+    }
+    return walkRefusal(JpegMarkerWalk::walk(data), data, kept);
 }
 
 } // namespace

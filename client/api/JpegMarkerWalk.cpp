@@ -1,6 +1,7 @@
 #include "JpegMarkerWalk.h"
 
 #include "IconBytes.h"
+#include "LumatrelBuildSettings.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ constexpr unsigned char startOfScan = 0xda;
 
 QString const endsEarly = QStringLiteral("Not an image: a JPEG that ends before its end marker");
 
-// The walk's state: where it is, the frame's components and those already coded in a scan.
+// The walk's state: where it is, the frame's components, those already coded in a scan and the scans
+// met.
 class Walk
 {
 public:
@@ -22,9 +24,11 @@ public:
     }
 
     QString run();
+    // Just past the end marker, once the walk has taken the file.
+    int end() const { return m_at; }
 
 private:
-    QString readFrame(int at, int length);
+    QString readFrame(int at, int length, bool progressive);
     QString readScan(int at, int length);
     // Past the entropy-coded data that follows a scan's header: to the next marker that is neither a
     // stuffed zero nor a restart. False when the file ends first.
@@ -33,8 +37,10 @@ private:
     QByteArray const& m_data;
     int m_at = 2;
     bool m_hasFrame = false;
+    bool m_progressive = false;
     QByteArray m_components;
     QByteArray m_coded;
+    int m_scans = 0;
 };
 
 QString Walk::run()
@@ -55,9 +61,6 @@ QString Walk::run()
         }
         unsigned char const marker = byteAt(m_data, m_at++);
         if (marker == endOfImage) {
-            if (m_at != m_data.size()) {
-                return QStringLiteral("Not an image: bytes after a JPEG's end marker");
-            }
             if (!m_hasFrame || m_coded.size() != m_components.size()) {
                 return QStringLiteral("Not an image: a JPEG component without its scan");
             }
@@ -78,9 +81,9 @@ QString Walk::run()
         }
         QString refused;
         if (isOtherJpegFrame(marker)) {
-            refused = QStringLiteral("Not an image: a JPEG in a coding other than sequential");
-        } else if (isSequentialJpegFrame(marker)) {
-            refused = readFrame(m_at, length);
+            refused = QStringLiteral("Not an image: a JPEG in a coding other than sequential or progressive");
+        } else if (isSequentialJpegFrame(marker) || isProgressiveJpegFrame(marker)) {
+            refused = readFrame(m_at, length, isProgressiveJpegFrame(marker));
         } else if (marker == startOfScan) {
             refused = readScan(m_at, length);
         }
@@ -94,7 +97,7 @@ QString Walk::run()
     }
 }
 
-QString Walk::readFrame(int at, int length)
+QString Walk::readFrame(int at, int length, bool progressive)
 {
     if (m_hasFrame) {
         return QStringLiteral("Not an image: a JPEG with a second frame");
@@ -112,6 +115,7 @@ QString Walk::readFrame(int at, int length)
         m_components += component;
     }
     m_hasFrame = true;
+    m_progressive = progressive;
     return QString();
 }
 
@@ -125,15 +129,20 @@ QString Walk::readScan(int at, int length)
     if (count < 1 || length != 6 + 2 * count) {
         return QStringLiteral("Not an image: a JPEG scan header of the wrong length");
     }
+    if (m_progressive && ++m_scans > LUMATREL_ICON_MAX_JPEG_SCANS) {
+        return QStringLiteral("Not an image: a progressive JPEG of more than %1 scans")
+            .arg(QString::number(LUMATREL_ICON_MAX_JPEG_SCANS));
+    }
     for (int index = 0; index < count; ++index) {
         char const component = m_data[at + 3 + 2 * index];
         if (!m_components.contains(component)) {
             return QStringLiteral("Not an image: a JPEG scan of a component its frame does not have");
         }
-        if (m_coded.contains(component)) {
+        if (!m_coded.contains(component)) {
+            m_coded += component;
+        } else if (!m_progressive) {
             return QStringLiteral("Not an image: a JPEG component in more than one scan");
         }
-        m_coded += component;
     }
     return QString();
 }
@@ -160,10 +169,25 @@ bool Walk::skipEntropyCodedData()
 
 } // namespace
 
-QString JpegMarkerWalk::refusal(QByteArray const& data)
+JpegMarkerWalk JpegMarkerWalk::walk(QByteArray const& data)
 {
     if (data.size() < 2 || byteAt(data, 0) != 0xff || byteAt(data, 1) != startOfImage) {
-        return QStringLiteral("Not an image: a JPEG without its start marker");
+        return refused(QStringLiteral("Not an image: a JPEG without its start marker"));
     }
-    return Walk(data).run();
+    Walk walk(data);
+    QString const refusal = walk.run();
+    if (!refusal.isEmpty()) {
+        return refused(refusal);
+    }
+    JpegMarkerWalk taken;
+    taken.m_end = walk.end();
+    taken.m_leavesBytesOut = walk.end() < data.size();
+    return taken;
+}
+
+JpegMarkerWalk JpegMarkerWalk::refused(QString const& why)
+{
+    JpegMarkerWalk walk;
+    walk.m_refusal = why;
+    return walk;
 }

@@ -80,8 +80,11 @@ void PlatformLinksRequest::onRequestSucceed(QVariantMap const& map)
         auto const& link = parsedLinks[position];
         auto const iconUrl = link.iconUrl.value_or(std::string());
         auto const old = oldByName.find(link.name);
+        // A stored file that the window would not show (cut short while written, or kept by an older
+        // version whose checks were looser) counts as missing.
         bool const unchanged = old != oldByName.end() && old->second->iconUrl.value_or(std::string()) == iconUrl
-            && old->second->iconUrl.has_value() == link.iconUrl.has_value();
+            && old->second->iconUrl.has_value() == link.iconUrl.has_value()
+            && (!old->second->iconFile || IconImage::mayShow(QString::fromStdString(*old->second->iconFile)));
         // A link past the bound keeps its address and no file.
         std::string iconFile;
         if (position < linksWithIcons && unchanged) {

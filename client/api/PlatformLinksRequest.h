@@ -10,11 +10,12 @@
 #include <vector>
 
 // Fetches the platform bar ("/platformsbar") and keeps its icons as files in the application-data
-// folder: an unchanged link (same name, same icon address) keeps its file, every other icon is
-// downloaded, all at once. Only the bar's first links (the build's icon count) keep an icon. The list is stored once,
-// when the last download has ended, and only then are the files that the new list no longer uses deleted, with every
-// icon file of the folder that it does not name (but those that other requests' downloads under way will). The
-// interface learns of it through the store's change signal.
+// folder: an unchanged link (same name, same icon address) keeps its file while the window would show
+// it, every other icon is downloaded, all at once. Only the bar's first links (the build's icon count)
+// keep an icon. The list is stored once, when the last download has ended, and only then are the
+// files that the new list no longer uses deleted, with every icon file of the folder that it does not
+// name (but those that other requests' downloads under way will). The interface learns of it through
+// the store's change signal.
 class PlatformLinksRequest : public BaseRequest
 {
     Q_OBJECT

@@ -22,15 +22,12 @@ std::optional<std::vector<PlatformLinkModel>> PlatformLinksResponse::parse(QVari
             || !item.contains(QStringLiteral("url"))) {
             continue;
         }
-        auto const name = item.value(QStringLiteral("name")).toString().toStdString();
-        if (taken.count(name) > 0) {
-            continue;
-        }
-        auto link = PlatformLinkModel::create(name, item.value(QStringLiteral("icon")).toString().toStdString(),
-            std::nullopt, item.value(QStringLiteral("url")).toString().toStdString());
-        // A name whose element yields no link stays free for a later element.
-        if (link) {
-            taken.insert(name);
+        auto link = PlatformLinkModel::create(item.value(QStringLiteral("name")).toString().toStdString(),
+            item.value(QStringLiteral("icon")).toString().toStdString(), std::nullopt,
+            item.value(QStringLiteral("url")).toString().toStdString());
+        // Repeats are known by the name as kept, cut to its bound, which the store and the request key
+        // on. A name whose element yields no link stays free for a later element.
+        if (link && taken.insert(link->name).second) {
             links.push_back(std::move(*link));
         }
     }

@@ -12,6 +12,7 @@ class PlatformLinksResponse
 {
 public:
     // Nothing when "platforms" is missing or is not an array. An element counts only when it is an
-    // object holding "name", "icon" and "url"; the first element that yields a link wins its name.
+    // object holding "name", "icon" and "url"; the first element that yields a link wins its name, as
+    // the link keeps it (cut to the short-text bound).
     static std::optional<std::vector<PlatformLinkModel>> parse(QVariant const& reply);
 };

@@ -47,9 +47,8 @@ PngChunkWalk PngChunkWalk::walk(QByteArray const& data)
         int const dataFrom = at + 8;
         int const end = at + chunkFrame + static_cast<int>(length);
         if (type == "IEND") {
-            if (end != data.size()) {
-                return refused(QStringLiteral("Not an image: bytes after a PNG's end chunk"));
-            }
+            walk.m_end = end;
+            walk.m_leavesEndOut = end < data.size();
             return walk;
         }
         bool leaveOut = type == "zTXt";
@@ -68,17 +67,17 @@ PngChunkWalk PngChunkWalk::walk(QByteArray const& data)
 
 QByteArray PngChunkWalk::kept(QByteArray const& data) const
 {
-    if (m_leftOut.isEmpty()) {
+    if (!leavesBytesOut()) {
         return data;
     }
     QByteArray kept;
-    kept.reserve(data.size());
+    kept.reserve(m_end);
     int at = 0;
     for (auto const& span : m_leftOut) {
         kept += data.mid(at, span.from - at);
         at = span.from + span.length;
     }
-    return kept + data.mid(at);
+    return kept + data.mid(at, m_end - at);
 }
 
 PngChunkWalk PngChunkWalk::refused(QString const& why)

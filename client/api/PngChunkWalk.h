@@ -5,11 +5,11 @@
 #include <QVector>
 
 // A PNG's chunks from its header to its end, walked before any decoder reads them: each chunk must fit
-// the file, the file must end with its end chunk, and nothing may follow it. A decoder inflates
-// compressed text (zTXt, and iTXt whose compression flag is set) into the image's text, a few
-// megabytes for each such chunk however small it is in the file, so those chunks are left out of what
-// is kept; an icon needs none of them. So is every colour profile after the first: the decoder bounds
-// the one it reads, and tools write one.
+// the file, and the file must hold its end chunk. A decoder inflates compressed text (zTXt, and iTXt
+// whose compression flag is set) into the image's text, a few megabytes for each such chunk however
+// small it is in the file, so those chunks are left out of what is kept; an icon needs none of them.
+// So is every colour profile after the first: the decoder bounds the one it reads, and tools write
+// one. So is what follows the end chunk, which a decoder never reads.
 class PngChunkWalk
 {
 public:
@@ -18,8 +18,8 @@ public:
     bool isAccepted() const { return m_refusal.isEmpty(); }
     // Why the bytes are refused; empty when accepted.
     QString const& refusal() const { return m_refusal; }
-    bool leavesChunksOut() const { return !m_leftOut.isEmpty(); }
-    // The walked bytes without the chunks left out.
+    bool leavesBytesOut() const { return !m_leftOut.isEmpty() || m_leavesEndOut; }
+    // The walked bytes up to the end chunk, without the chunks left out.
     QByteArray kept(QByteArray const& data) const;
 
 private:
@@ -32,5 +32,8 @@ private:
     static PngChunkWalk refused(QString const& why);
 
     QVector<Span> m_leftOut;
+    // Just past the end chunk.
+    int m_end = 0;
+    bool m_leavesEndOut = false;
     QString m_refusal;
 };

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
+#include <algorithm>
 #include <zlib.h>
 
 namespace IconFixtures {
@@ -132,6 +133,51 @@ inline QByteArray jpegScanPerComponent(QByteArray const& extraScans = QByteArray
     return jpegHeaders(filled(16, 8)) + restartEveryBlock + jpegScan(1, 0x00, QByteArray::fromHex("2bffd02b"))
         + jpegScan(2, 0x11, QByteArray::fromHex("0f")) + jpegScan(3, 0x11, QByteArray::fromHex("0f")) + extraScans
         + QByteArray::fromHex("ffd9");
+}
+
+// An 8 by 8 pixel JPEG in progressive coding with this many scans (at most 77), every one of them
+// valid and every block coded as nothing: components 1 to `components`, each sampled 1 by 1, the
+// first `scanned` of them in the DC scans, component 1 alone in the AC scans. The DC scans are the
+// first at a reduced precision and its refinements; the AC scans split coefficients 1 to 63 among
+// them. Huffman table 0 of either class holds the one symbol 0 (a DC difference of nothing, an end of
+// band), coded as a single 0 bit.
+inline QByteArray jpegProgressive(int scans, int components = 1, int scanned = -1)
+{
+    scanned = scanned < 0 ? components : scanned;
+    auto const byte = [](int value) { return QByteArray(1, static_cast<char>(value)); };
+    auto const segment = [&](int marker, QByteArray const& body) {
+        return byte(0xff) + byte(marker) + byte((body.size() + 2) >> 8) + byte((body.size() + 2) & 0xff) + body;
+    };
+    QByteArray frame = byte(8) + QByteArray::fromHex("00080008") + byte(components);
+    for (int id = 1; id <= components; ++id) {
+        frame += byte(id) + byte(0x11) + byte(0);
+    }
+    QByteArray const oneSymbol = byte(1) + QByteArray(15, '\0') + byte(0);
+    QByteArray jpeg = QByteArray::fromHex("ffd8") + segment(0xdb, byte(0) + QByteArray(64, '\1')) + segment(0xc2, frame)
+        + segment(0xc4, byte(0x00) + oneSymbol + byte(0x10) + oneSymbol);
+    // Each scan codes one block per component in it: that many 0 bits, the byte filled with 1 bits.
+    auto const scan = [&](QByteArray const& ids, int first, int last, int high, int low) {
+        QByteArray header = byte(ids.size());
+        for (char const id : ids) {
+            header += byte(id) + byte(0x00);
+        }
+        header += byte(first) + byte(last) + byte(high << 4 | low);
+        return segment(0xda, header) + byte(0xff >> ids.size());
+    };
+    QByteArray dcComponents;
+    for (int id = 1; id <= scanned; ++id) {
+        dcComponents += static_cast<char>(id);
+    }
+    int const dcScans = std::max(1, scans - 63);
+    jpeg += scan(dcComponents, 0, 0, 0, dcScans - 1);
+    for (int bit = dcScans - 1; bit > 0; --bit) {
+        jpeg += scan(dcComponents, 0, 0, bit, bit - 1);
+    }
+    int const acScans = scans - dcScans;
+    for (int band = 0; band < acScans; ++band) {
+        jpeg += scan(QByteArray(1, '\1'), 1 + 63 * band / acScans, 63 * (band + 1) / acScans, 0, 0);
+    }
+    return jpeg + QByteArray::fromHex("ffd9");
 }
 
 } // namespace IconFixtures

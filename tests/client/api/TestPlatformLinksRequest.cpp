@@ -2,6 +2,7 @@
 #include "IconFixtures.h"
 #include "LumatrelBuildSettings.h"
 #include "StandinRequestFixture.h"
+#include "api/IconImage.h"
 #include "api/PlatformLinksRequest.h"
 #include "models/RecordClock.h"
 #include "store/SettingsManager.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -43,10 +45,11 @@ QByteArray paddedPng(QByteArray const& png, int size)
     return IconFixtures::withPngChunks(png, IconFixtures::plainText("p", QByteArray(text, ' ')));
 }
 
-// A JPEG whose entropy-coded data holds stuffed bytes (0xff 0x00).
-QByteArray noisyJpeg()
+// 64 by 48 pixels of noise: much for an encoder to code, so its entropy-coded data holds stuffed
+// bytes (0xff 0x00).
+QImage noisyImage()
 {
-    QImage image(64, 64, QImage::Format_RGB32);
+    QImage image(64, 48, QImage::Format_RGB32);
     quint32 seed = 1;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -54,7 +57,12 @@ QByteArray noisyJpeg()
             image.setPixel(x, y, seed >> 8);
         }
     }
-    return encoded(image, "JPEG");
+    return image;
+}
+
+QByteArray noisyJpeg()
+{
+    return encoded(noisyImage(), "JPEG");
 }
 
 // An icon file whose directory says 16 by 16 pixels and whose one image is the given PNG.
@@ -308,6 +316,62 @@ TEST_F(PlatformLinksRequestTest, StoredLinksKeepTheirStateAndForeignFilesStay)
     EXPECT_TRUE(QFileInfo::exists(foreign.fileName()));
 }
 
+// An unchanged link reuses its stored icon only while the window would show it: a file cut short
+// (a run that ended while writing it) or one an older version kept whole that the checks now refuse
+// counts as missing, and the icon is fetched again; its old file goes with the stored list.
+TEST_F(PlatformLinksRequestTest, StoredIconsTheWindowWouldNotShowAreFetchedAgain)
+{
+    using namespace IconFixtures;
+    QByteArray const jpeg = encoded(filled(16, 16), "JPEG");
+    struct Case
+    {
+        char const* name;
+        QByteArray stored; // empty: the downloaded file stays as it is
+        bool fetchedAgain;
+    };
+    QList<Case> const cases {
+        { "intact", QByteArray(), false },
+        { "png-cut-short", png(16, 16).chopped(20), true },
+        { "jpeg-cut-short", jpeg.left(jpeg.size() / 2), true },
+        { "png-with-compressed-text", withPngChunks(png(16, 16), compressedText("Comment", "kept by an older version")),
+            true },
+        { "jpeg-component-in-two-scans", jpegScanPerComponent(jpegScan(1, 0x00, QByteArray::fromHex("2bffd02b"))),
+            true },
+        { "bmp", encoded(filled(16, 16), "BMP"), true },
+    };
+    QByteArray bar = "{\"platforms\": [";
+    for (auto const& row : cases) {
+        QString const name = QString::fromLatin1(row.name);
+        bar += link(name, icon(name + ".png")) + (&row == &cases.last() ? "]}" : ",");
+    }
+    ASSERT_TRUE(fetch(bar));
+    ASSERT_EQ(iconGets("/icons/"), cases.size());
+    QMap<QString, QString> before;
+    for (auto const& row : cases) {
+        QString const file = fileOf(row.name);
+        ASSERT_FALSE(file.isEmpty()) << row.name;
+        before.insert(row.name, file);
+        if (!row.stored.isEmpty()) {
+            QFile damaged(file);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate)) << row.name;
+            damaged.write(row.stored);
+        }
+    }
+
+    ASSERT_TRUE(fetch(bar));
+    int fetchedAgain = 0;
+    for (auto const& row : cases) {
+        QString const file = fileOf(row.name);
+        fetchedAgain += row.fetchedAgain;
+        EXPECT_EQ(iconGets("/icons/" + QString::fromLatin1(row.name)), row.fetchedAgain ? 2 : 1) << row.name;
+        EXPECT_EQ(file != before.value(row.name), row.fetchedAgain) << row.name;
+        EXPECT_TRUE(IconImage::mayShow(file)) << row.name;
+        EXPECT_EQ(QFileInfo::exists(before.value(row.name)), !row.fetchedAgain) << row.name;
+    }
+    EXPECT_EQ(iconGets("/icons/"), cases.size() + fetchedAgain);
+    EXPECT_EQ(iconFiles().size(), cases.size());
+}
+
 // A failed fetch, or a bar past the reply bound: nothing is stored, fetched or deleted.
 TEST_F(PlatformLinksRequestTest, AFailedFetchKeepsTheListAndItsFiles)
 {
@@ -334,9 +398,10 @@ TEST_F(PlatformLinksRequestTest, AFailedFetchKeepsTheListAndItsFiles)
 // decode safely, any other format (whose size Qt would read from elsewhere than the pixels, or which
 // names other files) and a body that is no image leave their link without a file, and nothing in the
 // folder. What a decoder would read beyond the file's own bytes is never let through: a PNG is kept
-// without its compressed text (and without a second colour profile), and a JPEG whose scans outnumber
-// its components, with a second frame, or a file of either format that does not end where its own end
-// marker says, is refused.
+// without its compressed text (and without a second colour profile), and a JPEG with more scans than
+// its coding needs (than its components in sequential coding, than the scan bound in progressive), or
+// with a second frame, is refused, and so is a file of either format without its end marker. What
+// follows the end marker is cut off.
 TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
 {
     using namespace IconFixtures;
@@ -371,6 +436,9 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
     QByteArray const jpegWithProfile = encoded(profiled, "JPEG");
     QByteArray const noisy = noisyJpeg();
     ASSERT_TRUE(noisy.contains(QByteArray::fromHex("ff00")));
+    QByteArray const progressive = encoded(noisyImage(), "JPEG", true);
+    QByteArray const progressiveGrey = encoded(noisyImage().convertToFormat(QImage::Format_Grayscale8), "JPEG", true);
+    QByteArray const atTheScanBound = jpegProgressive(LUMATREL_ICON_MAX_JPEG_SCANS);
 
     struct Case
     {
@@ -388,8 +456,12 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
         { "too-high", iconReply(png(1, LUMATREL_ICON_MAX_SIDE + 1)), 0 },
         { "jpeg", iconReply(jpeg), jpeg.size() },
         { "jpeg-too-wide", iconReply(encoded(filled(LUMATREL_ICON_MAX_SIDE + 1, 1), "JPEG")), 0 },
-        // Decoded once for every scan: its cost is not bounded by its size.
-        { "jpeg-progressive", iconReply(encoded(filled(16, 16), "JPEG", true)), 0 },
+        { "jpeg-progressive", iconReply(progressive), progressive.size() },
+        { "jpeg-progressive-grey", iconReply(progressiveGrey), progressiveGrey.size() },
+        { "jpeg-progressive-at-the-scan-bound", iconReply(atTheScanBound), atTheScanBound.size() },
+        // Each scan is decoded over the whole image: scans without number would cost without bound.
+        { "jpeg-progressive-past-the-scan-bound", iconReply(jpegProgressive(LUMATREL_ICON_MAX_JPEG_SCANS + 1)), 0 },
+        { "jpeg-progressive-component-without-its-scan", iconReply(jpegProgressive(10, 3, 2)), 0 },
         { "png-cut-short", iconReply(small.left(small.size() / 2)), 0 },
         { "svg", iconReply(svg), 0 },
         { "svg-showing-a-large-image", iconReply(svgShowing("data:image/png;base64," + wide.toBase64())), 0 },
@@ -400,7 +472,9 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
         { "bmp", iconReply(encoded(filled(16, 16), "BMP")), 0 },
         { "png-with-a-profile-and-texts", iconReply(texts), texts.size() - qtText.size() },
         { "png-with-texts-that-inflate", iconReply(inflating), texts.size() - qtText.size() },
-        { "png-after-its-end", iconReply(small + "more"), 0 },
+        // What follows the end is cut off, as a decoder ignores it.
+        { "png-after-its-end", iconReply(small + "more"), small.size() },
+        { "png-with-texts-that-inflate-after-its-end", iconReply(inflating + "\n"), texts.size() - qtText.size() },
         { "png-without-its-end", iconReply(small.chopped(12)), 0 },
         { "png-chunk-past-the-file", iconReply(withPngChunks(small, bigEndian32(0x7ffffff0) + "tEXt" + "text")), 0 },
         { "jpeg-with-a-profile", iconReply(jpegWithProfile), jpegWithProfile.size() },
@@ -409,7 +483,8 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
         { "jpeg-component-in-two-scans",
             iconReply(jpegScanPerComponent(jpegScan(1, 0x00, QByteArray::fromHex("2bffd02b")))), 0 },
         { "jpeg-second-frame", iconReply(jpeg.chopped(2) + jpeg.mid(2)), 0 },
-        { "jpeg-after-its-end", iconReply(jpeg + "more"), 0 },
+        { "jpeg-after-its-end", iconReply(jpeg + "more"), jpeg.size() },
+        { "jpeg-progressive-after-its-end", iconReply(progressive + "\r\n"), progressive.size() },
         { "jpeg-without-its-end", iconReply(jpeg.chopped(2)), 0 },
     };
     // One reply keeps only so many icons: the rows go in batches.
@@ -432,6 +507,7 @@ TEST_F(PlatformLinksRequestTest, OnlyImagesWithinTheBoundAreKept)
                 continue;
             }
             EXPECT_EQ(QFileInfo(file).size(), row.keptSize) << row.name;
+            EXPECT_FALSE(QImage(file).isNull()) << row.name;
             kept << QFileInfo(file).fileName();
         }
         QStringList files = iconFiles();

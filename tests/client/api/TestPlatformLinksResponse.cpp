@@ -1,5 +1,8 @@
+#include "LumatrelBuildSettings.h"
 #include "api/PlatformLinksResponse.h"
+#include "models/ReadableText.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -42,6 +45,24 @@ TEST(PlatformLinksResponseTest, LinksInOrderFirstOfEachName)
         link("Windows", "https://cdn.example/windows.png", "https://lumatrel.com/windows"),
     };
     EXPECT_EQ(*parsed, expected);
+}
+
+// A name is kept cut to the short-text bound, and the store and the request know a link by the name
+// kept: names that differ only past the cut are one name, the first of them wins.
+TEST(PlatformLinksResponseTest, RepeatsAreFoundByTheNameKept)
+{
+    QString const stem(LUMATREL_SHORT_TEXT_MAX_LENGTH, QLatin1Char('n'));
+    QJsonArray platforms;
+    for (QString const& name : { stem + "-first", stem + "-second", stem }) {
+        platforms.append(QJsonObject {
+            { "name", name }, { "icon", "https://cdn.example/" + name.right(6) }, { "url", "https://lumatrel.com/" } });
+    }
+    auto const parsed = PlatformLinksResponse::parse(QJsonObject { { "platforms", platforms } }.toVariantMap());
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->size(), 2u);
+    EXPECT_EQ((*parsed)[0].iconUrl, std::string("https://cdn.example/-first"));
+    EXPECT_EQ((*parsed)[0].name, ReadableText::shortText((stem + "-first").toStdString()));
+    EXPECT_EQ((*parsed)[1].name, stem.toStdString());
 }
 
 TEST(PlatformLinksResponseTest, OnlyAnArrayIsAList)

@@ -86,8 +86,8 @@ TEST_F(PlatformLinksModuleTest, EachLinkIsAMapWithItsIconAsAFileAddress)
 
 // The window shows only icon files that pass the checks a download passes: a file kept by an older
 // version in another format, or with what a decoder would read beyond the file's own bytes (text
-// that inflates, more scans than components), or replaced since, is left out and its link shown
-// without an icon.
+// that inflates, more scans than its coding needs), or with anything a download leaves out, or
+// replaced since, is left out and its link shown without an icon.
 TEST_F(PlatformLinksModuleTest, OnlyIconFilesThatPassTheChecksAreShown)
 {
     using namespace IconFixtures;
@@ -113,6 +113,12 @@ TEST_F(PlatformLinksModuleTest, OnlyIconFilesThatPassTheChecksAreShown)
         { "jpeg-scan-per-component", jpegScanPerComponent(), true },
         { "jpeg-component-in-two-scans", jpegScanPerComponent(jpegScan(1, 0x00, QByteArray::fromHex("2bffd02b"))),
             false },
+        { "jpeg-progressive", encoded(filled(16, 16), "JPEG", true), true },
+        { "jpeg-progressive-at-the-scan-bound", jpegProgressive(LUMATREL_ICON_MAX_JPEG_SCANS), true },
+        { "jpeg-progressive-past-the-scan-bound", jpegProgressive(LUMATREL_ICON_MAX_JPEG_SCANS + 1), false },
+        // A download keeps neither: what follows the end is cut off.
+        { "png-after-its-end", image(16, 16, "PNG") + "\n", false },
+        { "jpeg-after-its-end", image(16, 16, "JPEG") + "\n", false },
     };
     std::vector<PlatformLinkModel> stored;
     for (const auto& row : rows) {
