@@ -31,6 +31,8 @@ set(LUMATREL_ICON_MAX_JPEG_SCANS "64" CACHE STRING "Most scans of a progressive 
 set(LUMATREL_ICON_MAX_COUNT "16" CACHE STRING "Most platform-link icons one reply keeps, for its first links (with the icon bound, 16 MiB)")
 set(LUMATREL_SHORT_TEXT_MAX_LENGTH "256" CACHE STRING "Longest title, name or button text from the account service that the desktop program keeps or shows, in characters")
 set(LUMATREL_LONG_TEXT_MAX_LENGTH "4096" CACHE STRING "Longest message or joined error text from the account service that the desktop program keeps or shows, in characters")
+set(LUMATREL_CONFIGURATION_TAGS_MAX_COUNT "64" CACHE STRING "Most tags the desktop program keeps for one server configuration, its first distinct ones")
+set(LUMATREL_REPLY_ERRORS_MAX_COUNT "64" CACHE STRING "Most entries of the update request's error list that the desktop program keeps, its first distinct complete ones (the other requests keep one refusal, or joined messages cut to the long-text bound)")
 # Bounds of what the programs write: far above a day of real sessions, low enough that a flood of
 # lines (a VPN server's datagrams, say) cannot fill the disk.
 set(LUMATREL_LOG_MAX_BYTES_PER_DAY "33554432" CACHE STRING "Largest log file of one day of either program (32 MiB); later lines of the day reach standard output only")

@@ -11,7 +11,8 @@ class BaseErrorResponse
 public:
     BaseErrorResponse(std::string error, std::string message);
 
-    // The distinct entries that carry both an error and a message, in order of first appearance.
+    // The distinct entries that carry both an error and a message, in order of first appearance; past
+    // a bound, the rest are left out.
     // Values that are no text are read as the variant converts them (401 reads as "401").
     static std::vector<BaseErrorResponse> parse(QVariant const& reply);
 

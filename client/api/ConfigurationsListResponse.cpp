@@ -66,7 +66,9 @@ std::vector<ConfigurationTagModel> parseTags(QVariant const& item)
     if (!isList(value)) {
         return tags;
     }
-    for (auto const& element : value.toList()) {
+    // Read through a const list: a list that is not would copy all its tags before the first.
+    QVariantList const elements = value.toList();
+    for (auto const& element : elements) {
         auto const tag = ConfigurationTagModel::create(
             getStringItem(element, QStringLiteral("text")), getStringItem(element, QStringLiteral("color")));
         if (!tag) {
@@ -74,6 +76,10 @@ std::vector<ConfigurationTagModel> parseTags(QVariant const& item)
         }
         if (seen.isFirst(tag->name, tag->color)) {
             tags.push_back(*tag);
+            // The configuration keeps no more; the rest of a list of a hundred thousand is not read.
+            if (tags.size() == ConfigurationModel::maxTagCount) {
+                break;
+            }
         }
     }
     return tags;

@@ -1,8 +1,9 @@
 #include "XdgBaseFolders.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QStringList>
+#include <QList>
 
 namespace {
 
@@ -23,17 +24,20 @@ void XdgBaseFolders::ignoreRelativePaths()
         if (!qEnvironmentVariableIsSet(name)) {
             continue;
         }
-        QStringList const folders = qEnvironmentVariable(name).split(QLatin1Char(':'));
-        QStringList absolute;
-        for (QString const& folder : folders) {
-            if (QDir::isAbsolutePath(folder)) {
+        // Split as bytes and kept as bytes: a folder whose name is no text in the locale's encoding
+        // (Latin-1 beside UTF-8, say) would not survive being decoded and encoded again, and the
+        // programs started from here inherit the list.
+        QList<QByteArray> const folders = qgetenv(name).split(':');
+        QList<QByteArray> absolute;
+        for (QByteArray const& folder : folders) {
+            if (QDir::isAbsolutePath(QFile::decodeName(folder))) {
                 absolute << folder;
             }
         }
         if (absolute.isEmpty()) {
             qunsetenv(name);
         } else if (absolute.size() != folders.size()) {
-            qputenv(name, QFile::encodeName(absolute.join(QLatin1Char(':'))));
+            qputenv(name, absolute.join(':'));
         }
     }
 }

@@ -3,6 +3,12 @@
 #include "ReadableText.h"
 #include "RecordFields.h"
 
+#include <LumatrelBuildSettings.h>
+#include <QVariantList>
+#include <algorithm>
+
+std::size_t const ConfigurationModel::maxTagCount = LUMATREL_CONFIGURATION_TAGS_MAX_COUNT;
+
 ConfigurationModel::ConfigurationModel(std::string const& uid, std::string const& name, std::string const& country,
     ConfigurationFlags flags, std::vector<ConfigurationTagModel> const& tags, Protocol const& protocol)
     : uid(uid)
@@ -21,7 +27,9 @@ std::optional<ConfigurationModel> ConfigurationModel::create(std::string const& 
     if (uid.empty() || name.empty() || country.empty()) {
         return std::nullopt;
     }
-    return ConfigurationModel(uid, ReadableText::shortText(name), country, flags, tags, protocol);
+    std::vector<ConfigurationTagModel> const kept(
+        tags.begin(), tags.begin() + static_cast<std::ptrdiff_t>(std::min(tags.size(), maxTagCount)));
+    return ConfigurationModel(uid, ReadableText::shortText(name), country, flags, kept, protocol);
 }
 
 std::optional<ConfigurationModel> ConfigurationModel::deserialize(QVariant const& value)
@@ -33,9 +41,13 @@ std::optional<ConfigurationModel> ConfigurationModel::deserialize(QVariant const
 
     // A damaged tag costs only that tag, not the configuration.
     std::vector<ConfigurationTagModel> tags;
-    for (auto const& element : map.value(QString::fromUtf8(tagsKey)).toList()) {
+    QVariantList const elements = map.value(QString::fromUtf8(tagsKey)).toList();
+    for (auto const& element : elements) {
         if (auto tag = ConfigurationTagModel::deserialize(element)) {
             tags.push_back(*tag);
+            if (tags.size() == maxTagCount) {
+                break;
+            }
         }
     }
     auto const flags = static_cast<ConfigurationFlags>(RecordFields::readFlags(map, flagsKey));

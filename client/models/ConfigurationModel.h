@@ -6,6 +6,7 @@
 #include "ConfigurationTagModel.h"
 
 #include <QVariant>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -24,6 +25,9 @@ public:
     static constexpr char const* tagsKey = "tags";
     static constexpr char const* openvpnKey = "openvpn";
     static constexpr char const* ikev2Key = "ikev2";
+    // No configuration needs more tags than this; past it, the first ones are kept, whether they come
+    // from a reply or from a list that an earlier version stored.
+    static std::size_t const maxTagCount;
 
     ConfigurationModel(std::string const& uid, std::string const& name, std::string const& country,
         ConfigurationFlags flags, std::vector<ConfigurationTagModel> const& tags, Protocol const& protocol);

@@ -1,11 +1,29 @@
 #include "ReadableText.h"
 
 #include <LumatrelBuildSettings.h>
+#include <QTextBoundaryFinder>
 
 namespace {
 
 int const shortMaxLength = LUMATREL_SHORT_TEXT_MAX_LENGTH;
 int const longMaxLength = LUMATREL_LONG_TEXT_MAX_LENGTH;
+
+// The last place at or before limit where a character as people see it ends, so that a cut keeps no
+// half of a flag and no letter without its accent. Whether a place is such a boundary depends only on
+// the text before it and the code point after it, so only that much of the text is looked at, not all
+// of a reply's 4 MiB.
+int characterBoundaryAtOrBefore(QString const& text, int limit)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.left(limit + 2));
+    finder.setPosition(limit);
+    int const boundary = finder.isAtBoundary() ? limit : finder.toPreviousBoundary();
+    if (boundary > 0) {
+        return boundary;
+    }
+    // One character longer than the bound (a letter under a thousand combining marks) has no boundary
+    // to cut at; the bound holds all the same, so it is cut between code points.
+    return limit > 0 && text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+}
 
 } // namespace
 
@@ -34,12 +52,7 @@ QString ReadableText::cut(QString const& text, int maxLength)
     if (text.size() <= maxLength) {
         return text;
     }
-    int kept = maxLength - 1;
-    // Never keep half of a character that takes two UTF-16 units.
-    if (text.at(kept - 1).isHighSurrogate()) {
-        --kept;
-    }
-    return text.left(kept) + QChar(0x2026);
+    return text.left(characterBoundaryAtOrBefore(text, maxLength - 1)) + QChar(0x2026);
 }
 
 std::string ReadableText::cut(std::string const& text, int maxLength)

@@ -1,14 +1,20 @@
 // Prints how long the readers of a reply take over entries that a server may repeat or vary without
 // end, for growing N: the generic error list with N distinct entries, and one configuration with N
-// distinct tags. Each reader keeps the first of equal entries; linear work shows as a steady time per
-// entry. The replies are handed to the readers directly, as the request hands them on.
+// distinct tags, read alone and then stored as the update request stores the list (encrypted, in a
+// settings file in a temporary folder). Each reader keeps the first of equal entries, and no more
+// than its bound of them; the time per entry shows what the rest of a list costs. The replies are
+// handed to the readers directly, as the request hands them on.
 // Usage: lumatrel-bench-replies [largest N, 140000 by default] [runs, 3 by default]
 
+#include "Crypto.h"
 #include "api/BaseErrorResponse.h"
 #include "api/ConfigurationsListResponse.h"
+#include "store/SettingsManager.h"
 
+#include <LumatrelBuildSettings.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QVariantList>
 #include <QVariantMap>
 #include <algorithm>
@@ -61,26 +67,38 @@ double fastestMilliseconds(int runs, std::function<std::size_t()> const& read, s
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    Crypto::initialize();
+    QTemporaryDir folder;
+    SettingsManager store(folder.filePath(QStringLiteral("Lumatrel.conf")));
     int const largest = argc > 1 ? std::max(8, std::atoi(argv[1])) : 140000;
     int const runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
     std::printf("readers of repeatable entries: N distinct entries, fastest of %d runs\n", runs);
-    std::printf("%8s %14s %12s %14s %12s\n", "N", "error list", "per entry", "tags", "per tag");
+    std::printf("%8s %14s %12s %14s %12s %14s\n", "N", "error list", "per entry", "tags", "per tag", "tags stored");
     for (int count : { largest / 8, largest / 4, largest / 2, largest }) {
         QVariantMap const errors = errorsReply(count);
         QVariantMap const tagged = taggedConfigurationReply(count);
-        auto const expected = static_cast<std::size_t>(count);
+        auto const expectedErrors = static_cast<std::size_t>(std::min(count, LUMATREL_REPLY_ERRORS_MAX_COUNT));
+        auto const expectedTags = static_cast<std::size_t>(std::min(count, LUMATREL_CONFIGURATION_TAGS_MAX_COUNT));
         double const errorsTime = fastestMilliseconds(
-            runs, [&] { return BaseErrorResponse::parse(errors).size(); }, expected);
+            runs, [&] { return BaseErrorResponse::parse(errors).size(); }, expectedErrors);
         double const tagsTime = fastestMilliseconds(
             runs,
             [&] {
                 auto const list = ConfigurationsListResponse::parse(tagged);
                 return list && list->size() == 1 ? list->front().tags.size() : 0;
             },
-            expected);
-        std::printf("%8d %11.1f ms %9.2f us %11.1f ms %9.2f us\n", count, errorsTime, errorsTime * 1000.0 / count,
-            tagsTime, tagsTime * 1000.0 / count);
+            expectedTags);
+        double const storedTime = fastestMilliseconds(
+            runs,
+            [&] {
+                auto const list = ConfigurationsListResponse::parse(tagged);
+                store.storeConfigurationListModel(list);
+                return list && list->size() == 1 ? list->front().tags.size() : 0;
+            },
+            expectedTags);
+        std::printf("%8d %11.3f ms %9.3f us %11.3f ms %9.3f us %11.3f ms\n", count, errorsTime,
+            errorsTime * 1000.0 / count, tagsTime, tagsTime * 1000.0 / count, storedTime);
     }
     return 0;
 }

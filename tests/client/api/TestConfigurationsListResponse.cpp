@@ -1,9 +1,17 @@
 #include "api/ConfigurationsListResponse.h"
 
+#include <LumatrelBuildSettings.h>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Failed comparisons print the tags instead of raw bytes.
+void PrintTo(ConfigurationTagModel const& tag, std::ostream* stream)
+{
+    *stream << '(' << tag.name << ", " << tag.color << ')';
+}
 
 namespace {
 
@@ -30,6 +38,32 @@ ConfigurationModel ikev2(
     std::string const& uid, std::string const& name, std::string const& country, ConfigurationIKEv2Model const& part)
 {
     return *ConfigurationModel::create(uid, name, country, ConfigurationFlags::None, {}, part);
+}
+
+// A configuration whose tags are count distinct ones, each given times times in a row and followed
+// by one whose colour is no colour.
+QVariant taggedConfiguration(int count, int times)
+{
+    QByteArray tags;
+    for (int index = 0; index < count; ++index) {
+        for (int time = 0; time < times; ++time) {
+            tags += R"({"text": "t)" + QByteArray::number(index) + R"(", "color": "#00ff00"},)";
+        }
+        tags += R"({"text": "no colour", "color": "greenish"},)";
+    }
+    tags.chop(1);
+    return reply(R"({"configurations": [{"configuration": "c-1", "name": "Tagged", "country": "nl",
+        "settings": {"configuration": "client\n"}, "tags": [)"
+        + tags + "]}]}");
+}
+
+std::vector<ConfigurationTagModel> firstTags(int count)
+{
+    std::vector<ConfigurationTagModel> tags;
+    for (int index = 0; index < count; ++index) {
+        tags.push_back(*ConfigurationTagModel::create("t" + std::to_string(index), "#00ff00"));
+    }
+    return tags;
 }
 
 } // namespace
@@ -95,4 +129,27 @@ TEST(ConfigurationsListResponseTest, OnlyAnArrayIsAList)
     }
     EXPECT_FALSE(ConfigurationsListResponse::parse(QVariant()));
     EXPECT_FALSE(ConfigurationsListResponse::parse(QVariantList { QVariantMap() }));
+}
+
+TEST(ConfigurationsListResponseTest, KeepsTheFirstTagsUpToTheBound)
+{
+    int const bound = LUMATREL_CONFIGURATION_TAGS_MAX_COUNT;
+    struct Case
+    {
+        char const* name;
+        QVariant reply;
+        std::vector<ConfigurationTagModel> expected;
+    } const cases[] = {
+        { "at the bound", taggedConfiguration(bound, 1), firstTags(bound) },
+        { "one past the bound", taggedConfiguration(bound + 1, 1), firstTags(bound) },
+        // Repeats and tags without a colour do not count against the bound.
+        { "repeated, between bad tags", taggedConfiguration(bound + 8, 3), firstTags(bound) },
+    };
+    for (auto const& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto const parsed = ConfigurationsListResponse::parse(row.reply);
+        ASSERT_TRUE(parsed);
+        ASSERT_EQ(parsed->size(), 1u);
+        EXPECT_EQ(parsed->front().tags, row.expected);
+    }
 }

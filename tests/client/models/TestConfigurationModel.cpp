@@ -2,6 +2,7 @@
 // the stored form.
 #include "ModelTestSupport.h"
 
+#include <LumatrelBuildSettings.h>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -18,6 +19,16 @@ QVariantMap configurationMap()
         { "tags", QVariantList { red, blue } }, { "openvpn", openvpn } };
 }
 
+// Tags t0, t1, ... as an earlier version stored them.
+QVariantList storedTags(int count)
+{
+    QVariantList tags;
+    for (int index = 0; index < count; ++index) {
+        tags.append(QVariantMap { { "name", QStringLiteral("t%1").arg(index) }, { "color", "red" } });
+    }
+    return tags;
+}
+
 } // namespace
 
 TEST(ConfigurationModel, StoredMapsReadBack)
@@ -31,6 +42,9 @@ TEST(ConfigurationModel, StoredMapsReadBack)
             with(complete, "tags", QVariantList { red, QVariantMap { { "name", "Broken" }, { "color", "" } }, blue }),
             complete },
         { "tags that are no list", with(complete, "tags", "Fast"), without(complete, "tags") },
+        { "tags past the bound: the first are kept",
+            with(complete, "tags", storedTags(LUMATREL_CONFIGURATION_TAGS_MAX_COUNT + 1)),
+            with(complete, "tags", storedTags(LUMATREL_CONFIGURATION_TAGS_MAX_COUNT)) },
         { "both parts: the OpenVPN part wins", with(complete, "ikev2", ikev2), complete },
         { "OpenVPN part without profile falls back to IKEv2",
             with(with(complete, "openvpn", QVariantMap { { "ca_certificate", "ca" } }), "ikev2", ikev2), withIKEv2 },

@@ -50,12 +50,31 @@ TEST(ReadableText, CutsOnlyPastItsBoundAndNeverInsideACharacter)
     QString const pastBound = atBound + QLatin1Char('b');
     // A character of two units whose second unit would be the last one kept goes as a whole.
     QString const pairAtTheCut = QString(shortBound - 2, QLatin1Char('a')) + pair + QStringLiteral("tail");
+    // Characters people see as one but written as several code points go as a whole too: a flag is two
+    // regional indicators (two units each), paired from the start of their run.
+    auto const as = [](int count) { return QString(count, QLatin1Char('a')); };
+    QString const germany = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+    QString const france = QString::fromUtf8("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7");
+    QString const accented = QString::fromUtf8("e\xCC\x81"); // e and a combining acute accent
+    // A character of a thousand combining marks goes as a whole after other characters; alone, it has
+    // no boundary to cut at and is cut between code points, as the bound must hold.
+    QString const marks = QStringLiteral("e") + QString(1000, QChar(0x0301));
     Case const cases[] = {
         { "empty", QString(), QString() },
         { "short", QStringLiteral("Premium"), QStringLiteral("Premium") },
         { "exactly the bound", atBound, atBound },
         { "one past the bound", pastBound, atBound.left(shortBound - 1) + ellipsis },
-        { "a pair across the cut", pairAtTheCut, QString(shortBound - 2, QLatin1Char('a')) + ellipsis },
+        { "a pair across the cut", pairAtTheCut, as(shortBound - 2) + ellipsis },
+        { "a flag across the cut", as(shortBound - 3) + germany + QStringLiteral("tail"),
+            as(shortBound - 3) + ellipsis },
+        { "the second of two flags across the cut", as(shortBound - 7) + germany + france + QStringLiteral("tail"),
+            as(shortBound - 7) + germany + ellipsis },
+        { "an accent across the cut", as(shortBound - 2) + accented + QStringLiteral("tail"),
+            as(shortBound - 2) + ellipsis },
+        { "an accented letter before the cut", as(shortBound - 3) + accented + QStringLiteral("tail"),
+            as(shortBound - 3) + accented + ellipsis },
+        { "one character of many marks", marks, marks.left(shortBound - 1) + ellipsis },
+        { "many marks after a word", as(3) + marks, as(3) + ellipsis },
     };
     for (auto const& row : cases) {
         SCOPED_TRACE(row.name);
