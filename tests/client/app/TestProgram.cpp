@@ -324,14 +324,21 @@ protected:
         return text + "the log:\n" + logLines().join(QLatin1Char('\n')).toStdString();
     }
 
+    // Signals the process while it runs; false once it has ended. An ended process has the id 0,
+    // and kill(0) would hit this test's own process group: a SIGSTOP would stop the test itself.
+    static bool sendSignal(QProcess& process, int signalNumber)
+    {
+        if (process.state() == QProcess::NotRunning || process.processId() <= 0) {
+            return false;
+        }
+        return ::kill(static_cast<pid_t>(process.processId()), signalNumber) == 0;
+    }
+
     static void kill9(QProcess& process)
     {
-        // An ended process has the id 0, and kill(0) would hit this test's own process group.
-        if (process.state() == QProcess::NotRunning || process.processId() <= 0) {
-            return;
+        if (sendSignal(process, SIGKILL)) {
+            process.waitForFinished(10000);
         }
-        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-        process.waitForFinished(10000);
     }
 
     // Gives the instances a home, XDG folders and temporary folder of this test's own, each for
@@ -443,10 +450,10 @@ TEST_F(PrimaryInstanceTest, SecondStartWhileTheFirstIsStillStartingIsHandedOver)
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(first->state(), QProcess::Running) << report({ { "first", first.get() } });
-        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+        ASSERT_TRUE(sendSignal(*first, SIGSTOP)) << report({ { "first", first.get() } });
         ASSERT_TRUE(holdsLock(pid, lock)) << report({ { "first", first.get() } });
         if (QFileInfo::exists(socket)) {
-            ::kill(static_cast<pid_t>(pid), SIGCONT);
+            sendSignal(*first, SIGCONT);
             kill9(*first);
             first.reset();
             QFile::remove(socket);
@@ -460,7 +467,7 @@ TEST_F(PrimaryInstanceTest, SecondStartWhileTheFirstIsStillStartingIsHandedOver)
     auto second = startInstance();
     EXPECT_FALSE(second->waitForFinished(500)) << "the second start gave up while the first was starting\n"
                                                << report({ { "second", second.get() } });
-    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
+    sendSignal(*first, SIGCONT);
     const auto both = [&] { return report({ { "first", first.get() }, { "second", second.get() } }); };
     ASSERT_TRUE(hasEnded(*second)) << both();
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit) << both();
@@ -482,12 +489,12 @@ TEST_F(PrimaryInstanceTest, SecondStartWaitsForAFirstThatListensButDoesNotAnswer
     auto first = startInstance();
     const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
     ASSERT_TRUE(waitForLog([&] { return countLines(listening) == 1; }, *first)) << report({ { "first", first.get() } });
-    ASSERT_EQ(::kill(static_cast<pid_t>(first->processId()), SIGSTOP), 0);
+    ASSERT_TRUE(sendSignal(*first, SIGSTOP)) << report({ { "first", first.get() } });
 
     auto second = startInstance();
     const auto both = [&] { return report({ { "first", first.get() }, { "second", second.get() } }); };
     EXPECT_FALSE(second->waitForFinished(ApplicationController::deliveryTimeoutMs + 500)) << both();
-    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
+    sendSignal(*first, SIGCONT);
     ASSERT_TRUE(hasEnded(*second)) << both();
     EXPECT_EQ(second->exitCode(), 0) << both();
 
