@@ -561,6 +561,23 @@ TEST_F(PrimaryInstanceTest, SecondStartBecomesPrimaryWhenTheHolderEndsMeanwhile)
     kill9(*start);
 }
 
+// The holder takes the request and ends before it acts on it: the request was delivered, but
+// nobody will show a window, and the guard is free again. The start runs as the primary instance.
+TEST_F(PrimaryInstanceTest, SecondStartBecomesPrimaryWhenTheHolderEndsWithItsRequestUnread)
+{
+    usePrivateFolders();
+    auto holder = std::make_unique<Child>(
+        guardHolder(), QStringList { instanceKey, QStringLiteral("--end-unread") }, environment);
+    ASSERT_TRUE(holder->waitForLine(QStringLiteral("primary"))) << howItStands(holder->process);
+
+    auto start = startInstance();
+    const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
+    ASSERT_TRUE(waitForLog([&] { return countLines(listening) == 1; }, *start))
+        << report({ { "start", start.get() } }) << howItStands(holder->process);
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+    kill9(*start);
+}
+
 // A runtime folder that is not this user's alone (as after su) counts as none: the program meets
 // in the private folder of its application data, not in a stand-in under the temporary folder, so
 // two starts with different temporary folders still find each other. The session's folder is
