@@ -21,7 +21,9 @@ SecondStart::Outcome SecondStart::handOver(RunGuard& guard, QString const& name)
         // a while after it started listening: the request waits for that as long as the time
         // allows, rather than being sent again.
         if (ApplicationController::sendCommand(name, showWindow, std::max(remainingMs(), 1))) {
-            return Outcome::HandedOver;
+            // A delivered request is only as good as its holder: one that ended right after taking
+            // it (before acting on it) left the guard free, and nobody would show a window.
+            return guard.tryToRun() ? Outcome::BecamePrimary : Outcome::HandedOver;
         }
         if (guard.tryToRun()) {
             return Outcome::BecamePrimary;

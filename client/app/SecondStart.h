@@ -7,8 +7,8 @@ class RunGuard;
 // What a start does that finds the single-instance guard held: it hands its request for the
 // window over to the holder. The holder takes the guard before it listens for commands, so right
 // after its own start the request cannot be delivered yet; it is tried again until the time is up.
-// A holder that ends meanwhile leaves the guard to this start, which then runs as the primary
-// instance.
+// A holder that ends meanwhile, even right after taking the request, leaves the guard to this
+// start, which then runs as the primary instance.
 class SecondStart
 {
 public:

@@ -15,10 +15,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <signal.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace ProcessSupport;
 
@@ -53,11 +58,44 @@ QProcessEnvironment bareEnvironment(const QString& home)
     return environment;
 }
 
+// For the message of a failed check: whether the process still runs or how it ended (its exit
+// code, the signal that ended it, or why it never started), and what it wrote so far. Its output
+// is only peeked at, so later checks still read all of it.
+std::string howItStands(QProcess& process)
+{
+    QString story;
+    if (process.state() != QProcess::NotRunning) {
+        story = QStringLiteral("still running as process %1").arg(process.processId());
+    } else if (process.error() == QProcess::FailedToStart) {
+        story = QStringLiteral("never started: %1").arg(process.errorString());
+    } else if (process.exitStatus() == QProcess::CrashExit) {
+        // A process that a signal ended reports the signal as its exit code.
+        story = QStringLiteral("ended by signal %1 (%2)")
+                    .arg(process.exitCode())
+                    .arg(QString::fromLocal8Bit(::strsignal(process.exitCode())));
+    } else {
+        story = QStringLiteral("ended with exit code %1").arg(process.exitCode());
+    }
+    const QProcess::ProcessChannel channel = process.readChannel();
+    for (const QProcess::ProcessChannel read : { QProcess::StandardOutput, QProcess::StandardError }) {
+        process.setReadChannel(read);
+        const QByteArray output = process.peek(process.bytesAvailable());
+        if (!output.isEmpty()) {
+            story += (read == QProcess::StandardOutput ? QStringLiteral("; its output:\n")
+                                                       : QStringLiteral("; its standard error:\n"))
+                + QString::fromLocal8Bit(output);
+        }
+    }
+    process.setReadChannel(channel);
+    return story.toStdString();
+}
+
 struct ProcessRun
 {
     int exitCode = -1;
     QProcess::ExitStatus status = QProcess::CrashExit;
     QByteArray output;
+    std::string ending;
 };
 
 ProcessRun run(const QString& executable, const QStringList& arguments, const QProcessEnvironment& environment)
@@ -73,6 +111,7 @@ ProcessRun run(const QString& executable, const QStringList& arguments, const QP
         process.kill();
         process.waitForFinished();
     }
+    result.ending = howItStands(process);
     result.output = process.readAllStandardOutput() + process.readAllStandardError();
     return result;
 }
@@ -90,8 +129,8 @@ TEST(ProgramTest, TestSwitchesEndAtOnceWithoutDisplayOrFiles)
         SCOPED_TRACE(qPrintable(arguments.join(QLatin1Char(' '))));
         QTemporaryDir home;
         const ProcessRun result = run(program, arguments, bareEnvironment(home.path()));
-        EXPECT_EQ(result.status, QProcess::NormalExit);
-        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.status, QProcess::NormalExit) << result.ending;
+        EXPECT_EQ(result.exitCode, 0) << result.ending;
         EXPECT_EQ(result.output, QByteArray());
         EXPECT_EQ(filesBelow(home.path()), QStringList());
     }
@@ -102,7 +141,7 @@ TEST(ProgramTest, TestSwitchAsTheProgramNameCounts)
     QTemporaryDir home;
     const ProcessRun result = run(QStringLiteral("/bin/bash"),
         { QStringLiteral("-c"), QStringLiteral("exec -a --noop \"$0\""), program }, bareEnvironment(home.path()));
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 0) << result.ending;
     EXPECT_EQ(result.output, QByteArray());
     EXPECT_EQ(filesBelow(home.path()), QStringList());
 }
@@ -111,12 +150,12 @@ TEST(ProgramTest, TrayProbeReportsOverTheCommandSocketWithoutTakingTheGuard)
 {
     // A stand-in primary holds the program's guard and serves the command socket.
     Child primary(guardHolder(), { instanceKey, QStringLiteral("--serve") });
-    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary")));
+    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary"))) << howItStands(primary.process);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const ProcessRun result = run(program, { QStringLiteral("--test-tray-icon") }, environment);
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 0) << result.ending;
     EXPECT_TRUE(primary.waitForLine(QStringLiteral("system_tray_icon_unavailable")));
     EXPECT_FALSE(primary.lines.contains(QStringLiteral("show_window")));
 }
@@ -165,13 +204,13 @@ TEST(ProgramTest, TrayProbeReportsATrayThatExists)
         GTEST_SKIP() << "no Xvfb or stand-in tray";
     }
     Child primary(guardHolder(), { instanceKey, QStringLiteral("--serve") });
-    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary")));
+    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary"))) << howItStands(primary.process);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), desktop.display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     const ProcessRun result = run(program, { QStringLiteral("--test-tray-icon") }, environment);
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 0) << result.ending;
     EXPECT_TRUE(primary.waitForLine(QStringLiteral("system_tray_icon_available")));
 }
 
@@ -180,13 +219,14 @@ TEST(ProgramTest, TrayProbeWithNobodyListeningStillEndsWithZero)
     QTemporaryDir home;
     QProcessEnvironment environment = bareEnvironment(home.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    EXPECT_EQ(run(program, { QStringLiteral("--test-tray-icon") }, environment).exitCode, 0);
+    const ProcessRun result = run(program, { QStringLiteral("--test-tray-icon") }, environment);
+    EXPECT_EQ(result.exitCode, 0) << result.ending;
 }
 
 TEST(ProgramTest, SecondStartRaisesTheFirstAndEndsWithZero)
 {
     Child primary(guardHolder(), { instanceKey, QStringLiteral("--serve") });
-    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary")));
+    ASSERT_TRUE(primary.waitForLine(QStringLiteral("primary"))) << howItStands(primary.process);
 
     // No display is needed for it: it never builds the interface.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -194,10 +234,11 @@ TEST(ProgramTest, SecondStartRaisesTheFirstAndEndsWithZero)
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     for (const QStringList& arguments : { QStringList(), QStringList({ QStringLiteral("--tray") }) }) {
         const ProcessRun result = run(program, arguments, environment);
-        EXPECT_EQ(result.status, QProcess::NormalExit);
-        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.status, QProcess::NormalExit) << result.ending;
+        EXPECT_EQ(result.exitCode, 0) << result.ending;
     }
-    EXPECT_TRUE(waitFor([&] { return primary.lines.count(QStringLiteral("show_window")) == 2; }));
+    EXPECT_TRUE(waitFor([&] { return primary.lines.count(QStringLiteral("show_window")) == 2; }))
+        << howItStands(primary.process);
 }
 
 // The primary instance as a process, with the interface on the offscreen platform.
@@ -265,14 +306,39 @@ protected:
         return process.state() == QProcess::NotRunning || process.waitForFinished(30000);
     }
 
+    // Waits until the log shows what `condition` looks for. An instance that ends meanwhile will
+    // never write it: the wait stops there.
+    bool waitForLog(const std::function<bool()>& condition, QProcess& instance, int timeoutMs = 90000) const
+    {
+        waitFor([&] { return condition() || instance.state() == QProcess::NotRunning; }, timeoutMs);
+        return condition();
+    }
+
+    // For the message of a failed check: how each named instance stands or ended, and the log.
+    std::string report(std::initializer_list<std::pair<const char*, QProcess*>> instances) const
+    {
+        std::string text;
+        for (const auto& [name, process] : instances) {
+            text += std::string(name) + ": " + howItStands(*process) + "\n";
+        }
+        return text + "the log:\n" + logLines().join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Signals the process while it runs; false once it has ended. An ended process has the id 0,
+    // and kill(0) would hit this test's own process group: a SIGSTOP would stop the test itself.
+    static bool sendSignal(QProcess& process, int signalNumber)
+    {
+        if (process.state() == QProcess::NotRunning || process.processId() <= 0) {
+            return false;
+        }
+        return ::kill(static_cast<pid_t>(process.processId()), signalNumber) == 0;
+    }
+
     static void kill9(QProcess& process)
     {
-        // An ended process has the id 0, and kill(0) would hit this test's own process group.
-        if (process.state() == QProcess::NotRunning || process.processId() <= 0) {
-            return;
+        if (sendSignal(process, SIGKILL)) {
+            process.waitForFinished(10000);
         }
-        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-        process.waitForFinished(10000);
     }
 
     // Gives the instances a home, XDG folders and temporary folder of this test's own, each for
@@ -334,7 +400,7 @@ TEST_F(PrimaryInstanceTest, SecondStartRaisesTheRunningInstanceAndAKilledOneIsRe
     const QString raised = QStringLiteral("[CLIENT] Command received: show_window");
 
     auto first = startInstance();
-    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 1; }, 90000)) << first->readAll().constData();
+    ASSERT_TRUE(waitForLog([&] { return countLines(listening) == 1; }, *first)) << report({ { "first", first.get() } });
     EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
     // The log names servers and addresses: for the user alone.
     for (const QString& file : filesBelow(logs.path())) {
@@ -343,18 +409,21 @@ TEST_F(PrimaryInstanceTest, SecondStartRaisesTheRunningInstanceAndAKilledOneIsRe
         EXPECT_EQ(status.st_mode & 07777, 0600u) << file.toStdString();
     }
 
-    EXPECT_EQ(run(program, {}, environment).exitCode, 0);
-    EXPECT_TRUE(waitFor([&] { return countLines(raised) == 1; }));
-    EXPECT_EQ(first->state(), QProcess::Running);
+    const ProcessRun raising = run(program, {}, environment);
+    EXPECT_EQ(raising.exitCode, 0) << raising.ending;
+    EXPECT_TRUE(waitFor([&] { return countLines(raised) == 1; })) << report({ { "first", first.get() } });
+    EXPECT_EQ(first->state(), QProcess::Running) << report({ { "first", first.get() } });
 
     // Killed without a chance to release its guard: the next start is the primary one.
     kill9(*first);
     auto second = startInstance();
-    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 2; }, 90000)) << second->readAll().constData();
+    ASSERT_TRUE(waitForLog([&] { return countLines(listening) == 2; }, *second))
+        << report({ { "first", first.get() }, { "second", second.get() } });
     EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 2);
-    EXPECT_EQ(run(program, {}, environment).exitCode, 0);
-    EXPECT_TRUE(waitFor([&] { return countLines(raised) == 2; }));
-    EXPECT_EQ(second->state(), QProcess::Running);
+    const ProcessRun raisingAgain = run(program, {}, environment);
+    EXPECT_EQ(raisingAgain.exitCode, 0) << raisingAgain.ending;
+    EXPECT_TRUE(waitFor([&] { return countLines(raised) == 2; })) << report({ { "second", second.get() } });
+    EXPECT_EQ(second->state(), QProcess::Running) << report({ { "second", second.get() } });
     kill9(*second);
 }
 
@@ -373,18 +442,18 @@ TEST_F(PrimaryInstanceTest, SecondStartWhileTheFirstIsStillStartingIsHandedOver)
     // started again.
     for (int round = 0; round < 10 && !first; ++round) {
         first = startInstance();
-        ASSERT_TRUE(first->waitForStarted());
+        ASSERT_TRUE(first->waitForStarted()) << report({ { "first", first.get() } });
         const qint64 pid = first->processId();
         QElapsedTimer elapsed;
         elapsed.start();
         while (!holdsLock(pid, lock) && elapsed.elapsed() < 90000 && first->state() == QProcess::Running) {
             QCoreApplication::processEvents();
         }
-        ASSERT_EQ(first->state(), QProcess::Running) << first->readAll().constData();
-        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
-        ASSERT_TRUE(holdsLock(pid, lock)) << first->readAll().constData();
+        ASSERT_EQ(first->state(), QProcess::Running) << report({ { "first", first.get() } });
+        ASSERT_TRUE(sendSignal(*first, SIGSTOP)) << report({ { "first", first.get() } });
+        ASSERT_TRUE(holdsLock(pid, lock)) << report({ { "first", first.get() } });
         if (QFileInfo::exists(socket)) {
-            ::kill(static_cast<pid_t>(pid), SIGCONT);
+            sendSignal(*first, SIGCONT);
             kill9(*first);
             first.reset();
             QFile::remove(socket);
@@ -396,14 +465,17 @@ TEST_F(PrimaryInstanceTest, SecondStartWhileTheFirstIsStillStartingIsHandedOver)
     ASSERT_TRUE(first) << "the first start listened before it could be stopped, every time";
 
     auto second = startInstance();
-    EXPECT_FALSE(second->waitForFinished(500)) << "the second start gave up while the first was starting";
-    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
-    ASSERT_TRUE(hasEnded(*second));
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0) << second->readAll().constData();
-    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
-    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
-    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_FALSE(second->waitForFinished(500)) << "the second start gave up while the first was starting\n"
+                                               << report({ { "second", second.get() } });
+    sendSignal(*first, SIGCONT);
+    const auto both = [&] { return report({ { "first", first.get() }, { "second", second.get() } }); };
+    ASSERT_TRUE(hasEnded(*second)) << both();
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit) << both();
+    EXPECT_EQ(second->exitCode(), 0) << both();
+    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }))
+        << both();
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1) << both();
+    EXPECT_EQ(first->state(), QProcess::Running) << both();
     kill9(*first);
 }
 
@@ -416,21 +488,25 @@ TEST_F(PrimaryInstanceTest, SecondStartWaitsForAFirstThatListensButDoesNotAnswer
     const QString raised = QStringLiteral("[CLIENT] Command received: show_window");
     auto first = startInstance();
     const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
-    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 1; }, 90000)) << first->readAll().constData();
-    ASSERT_EQ(::kill(static_cast<pid_t>(first->processId()), SIGSTOP), 0);
+    ASSERT_TRUE(waitForLog([&] { return countLines(listening) == 1; }, *first)) << report({ { "first", first.get() } });
+    ASSERT_TRUE(sendSignal(*first, SIGSTOP)) << report({ { "first", first.get() } });
 
     auto second = startInstance();
-    EXPECT_FALSE(second->waitForFinished(ApplicationController::deliveryTimeoutMs + 500));
-    ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
-    ASSERT_TRUE(hasEnded(*second));
-    EXPECT_EQ(second->exitCode(), 0) << second->readAll().constData();
+    const auto both = [&] { return report({ { "first", first.get() }, { "second", second.get() } }); };
+    EXPECT_FALSE(second->waitForFinished(ApplicationController::deliveryTimeoutMs + 500)) << both();
+    sendSignal(*first, SIGCONT);
+    ASSERT_TRUE(hasEnded(*second)) << both();
+    EXPECT_EQ(second->exitCode(), 0) << both();
 
     // A later request is taken after every earlier one: by then a repeated one would show.
     auto third = startInstance();
-    ASSERT_TRUE(hasEnded(*third));
-    EXPECT_EQ(third->exitCode(), 0);
-    EXPECT_TRUE(waitFor([&] { return countLines(raised) >= 2; }));
-    EXPECT_EQ(countLines(raised), 2);
+    const auto all = [&] {
+        return report({ { "first", first.get() }, { "second", second.get() }, { "third", third.get() } });
+    };
+    ASSERT_TRUE(hasEnded(*third)) << all();
+    EXPECT_EQ(third->exitCode(), 0) << all();
+    EXPECT_TRUE(waitFor([&] { return countLines(raised) >= 2; })) << all();
+    EXPECT_EQ(countLines(raised), 2) << all();
     kill9(*first);
 }
 
@@ -440,22 +516,22 @@ TEST_F(PrimaryInstanceTest, SecondStartThatCannotHandOverSaysSoAndFails)
 {
     usePrivateFolders();
     Child holder(guardHolder(), { instanceKey }, environment);
-    ASSERT_TRUE(holder.waitForLine(QStringLiteral("primary")));
+    ASSERT_TRUE(holder.waitForLine(QStringLiteral("primary"))) << howItStands(holder.process);
 
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(testInstance, QStringList());
-    ASSERT_TRUE(second.waitForFinished(60000));
+    ASSERT_TRUE(second.waitForFinished(60000)) << report({ { "second", &second } });
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << report({ { "second", &second } });
+    EXPECT_NE(second.exitCode(), 0) << report({ { "second", &second } });
     const QString errors = QString::fromUtf8(second.readAllStandardError());
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(second.exitCode(), 0);
     EXPECT_TRUE(errors.contains(QStringLiteral("Cannot hand over to the running instance"))) << errors.toStdString();
     EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 0);
     const QStringList lines = logLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
         return line.contains(QStringLiteral("[CLIENT] Cannot hand over to the running instance"));
     })) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(holder.process.state(), QProcess::Running);
+    EXPECT_EQ(holder.process.state(), QProcess::Running) << howItStands(holder.process);
 }
 
 // The holder ends while the start is still trying to reach it: the start takes the guard and runs
@@ -464,23 +540,41 @@ TEST_F(PrimaryInstanceTest, SecondStartBecomesPrimaryWhenTheHolderEndsMeanwhile)
 {
     usePrivateFolders();
     auto holder = std::make_unique<Child>(guardHolder(), QStringList { instanceKey }, environment);
-    ASSERT_TRUE(holder->waitForLine(QStringLiteral("primary")));
+    ASSERT_TRUE(holder->waitForLine(QStringLiteral("primary"))) << howItStands(holder->process);
 
     auto start = startInstance();
-    EXPECT_FALSE(start->waitForFinished(500)) << start->readAll().constData();
-    ASSERT_TRUE(holder->finish());
+    EXPECT_FALSE(start->waitForFinished(500)) << report({ { "start", start.get() } });
+    ASSERT_TRUE(holder->finish()) << howItStands(holder->process);
     const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
-    ASSERT_TRUE(waitFor([&] { return countLines(listening) == 1 || start->state() == QProcess::NotRunning; }, 90000));
-    ASSERT_EQ(countLines(listening), 1) << start->readAll().constData();
+    ASSERT_TRUE(waitForLog([&] { return countLines(listening) == 1; }, *start)) << report({ { "start", start.get() } });
     EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
 
     QProcess next;
     next.setProcessEnvironment(environment);
     next.start(testInstance, QStringList());
-    ASSERT_TRUE(next.waitForFinished(30000));
-    EXPECT_EQ(next.exitCode(), 0);
-    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
-    EXPECT_EQ(start->state(), QProcess::Running);
+    const auto both = [&] { return report({ { "start", start.get() }, { "next", &next } }); };
+    ASSERT_TRUE(next.waitForFinished(30000)) << both();
+    EXPECT_EQ(next.exitCode(), 0) << both();
+    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }))
+        << both();
+    EXPECT_EQ(start->state(), QProcess::Running) << both();
+    kill9(*start);
+}
+
+// The holder takes the request and ends before it acts on it: the request was delivered, but
+// nobody will show a window, and the guard is free again. The start runs as the primary instance.
+TEST_F(PrimaryInstanceTest, SecondStartBecomesPrimaryWhenTheHolderEndsWithItsRequestUnread)
+{
+    usePrivateFolders();
+    auto holder = std::make_unique<Child>(
+        guardHolder(), QStringList { instanceKey, QStringLiteral("--end-unread") }, environment);
+    ASSERT_TRUE(holder->waitForLine(QStringLiteral("primary"))) << howItStands(holder->process);
+
+    auto start = startInstance();
+    const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
+    ASSERT_TRUE(waitForLog([&] { return countLines(listening) == 1; }, *start))
+        << report({ { "start", start.get() } }) << howItStands(holder->process);
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
     kill9(*start);
 }
 
@@ -528,18 +622,20 @@ TEST_F(PrimaryInstanceTest, UnusableRuntimeFolderCountsAsNone)
         QTemporaryDir firstTemporary;
         environment.insert(QStringLiteral("TMPDIR"), firstTemporary.path());
         auto first = startInstance();
-        ASSERT_TRUE(waitFor([&] { return !linesContaining(QStringLiteral("for commands")).isEmpty(); }, 90000))
-            << first->readAll().constData();
+        ASSERT_TRUE(waitForLog([&] { return !linesContaining(QStringLiteral("for commands")).isEmpty(); }, *first))
+            << report({ { "first", first.get() } });
         ASSERT_EQ(linesContaining(QStringLiteral("for commands")).join(QLatin1Char('\n')).toStdString(),
             (QStringLiteral("[CLIENT] Listening for commands on ") + privateSocket).toStdString());
 
         QTemporaryDir secondTemporary;
         environment.insert(QStringLiteral("TMPDIR"), secondTemporary.path());
         auto second = startInstance();
-        EXPECT_TRUE(hasEnded(*second));
-        EXPECT_EQ(second->exitCode(), 0);
-        EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
-        EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+        const auto both = [&] { return report({ { "first", first.get() }, { "second", second.get() } }); };
+        EXPECT_TRUE(hasEnded(*second)) << both();
+        EXPECT_EQ(second->exitCode(), 0) << both();
+        EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }))
+            << both();
+        EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1) << both();
 
         struct stat status = {};
         ASSERT_EQ(::stat(session.constData(), &status), 0);
@@ -562,16 +658,18 @@ TEST_F(PrimaryInstanceTest, RelativeBaseFoldersAreIgnored)
     QTemporaryDir secondFolder;
 
     auto first = startInstance(firstFolder.path());
-    ASSERT_TRUE(waitFor([&] { return !linesContaining(QStringLiteral("for commands")).isEmpty(); }, 90000))
-        << first->readAll().constData();
+    ASSERT_TRUE(waitForLog([&] { return !linesContaining(QStringLiteral("for commands")).isEmpty(); }, *first))
+        << report({ { "first", first.get() } });
     EXPECT_EQ(linesContaining(QStringLiteral("for commands")).join(QLatin1Char('\n')).toStdString(),
         (QStringLiteral("[CLIENT] Listening for commands on ") + privateSocket).toStdString());
 
     auto second = startInstance(secondFolder.path());
-    EXPECT_TRUE(hasEnded(*second));
-    EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
-    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+    const auto both = [&] { return report({ { "first", first.get() }, { "second", second.get() } }); };
+    EXPECT_TRUE(hasEnded(*second)) << both();
+    EXPECT_EQ(second->exitCode(), 0) << both();
+    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }))
+        << both();
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1) << both();
     for (const QTemporaryDir* folder : { &firstFolder, &secondFolder }) {
         EXPECT_TRUE(QDir(folder->path()).isEmpty()) << folder->path().toStdString();
     }
@@ -598,8 +696,8 @@ TEST_F(PrimaryInstanceTest, LongHomeFolderPathStillHandsOver)
 
     auto first = startInstance();
     const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + socket;
-    ASSERT_TRUE(waitFor([&] { return !linesContaining(QStringLiteral("for commands")).isEmpty(); }, 90000))
-        << first->readAll().constData();
+    ASSERT_TRUE(waitForLog([&] { return !linesContaining(QStringLiteral("for commands")).isEmpty(); }, *first))
+        << report({ { "first", first.get() } });
     ASSERT_EQ(
         linesContaining(QStringLiteral("for commands")).join(QLatin1Char('\n')).toStdString(), listening.toStdString());
     EXPECT_TRUE(QFileInfo(socket).exists());
@@ -607,22 +705,25 @@ TEST_F(PrimaryInstanceTest, LongHomeFolderPathStillHandsOver)
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(testInstance, QStringList());
-    ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }));
-    EXPECT_TRUE(waitFor(
-        [&] { return countLines(QStringLiteral("[CLIENT] Command received: system_tray_icon_unavailable")) >= 1; }));
-    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
+    const auto both = [&] { return report({ { "first", first.get() }, { "second", &second } }); };
+    ASSERT_TRUE(second.waitForFinished(30000)) << both();
+    EXPECT_EQ(second.exitCode(), 0) << both();
+    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }))
+        << both();
+    EXPECT_TRUE(waitFor([&] {
+        return countLines(QStringLiteral("[CLIENT] Command received: system_tray_icon_unavailable")) >= 1;
+    })) << both();
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1) << both();
     kill9(*first);
 }
 
 TEST_F(PrimaryInstanceTest, PrimaryProbesTheTrayThroughAChildOfItself)
 {
     auto instance = startInstance();
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(waitForLog(
         [&] { return countLines(QStringLiteral("[CLIENT] Command received: system_tray_icon_unavailable")) >= 1; },
-        90000))
-        << instance->readAll().constData();
+        *instance))
+        << report({ { "instance", instance.get() } });
     kill9(*instance);
 }
 

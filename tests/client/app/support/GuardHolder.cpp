@@ -3,14 +3,19 @@
 // until its standard input closes. With "--serve" a primary also serves the command socket and
 // prints every command it gets, one per line, and a second one sends "show_window" as the program
 // does. With "--start-child" a primary starts a long-lived program, as the updater is, and prints
-// "child <pid>".
+// "child <pid>". With "--end-unread" a primary listens on the command socket and ends as soon as a
+// request has arrived, without reading it: a holder that ends between taking a request and acting on
+// it.
 #include "Crypto.h"
 #include "LoggerManager.h"
 #include "app/ApplicationController.h"
+#include "app/LocalSocketAddress.h"
 #include "app/RunGuard.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -55,6 +60,17 @@ int main(int argc, char** argv)
             [] { printLine(QStringLiteral("system_tray_icon_available")); });
         QObject::connect(controller, &ApplicationController::systemTrayIconUnavailableReceived,
             [] { printLine(QStringLiteral("system_tray_icon_unavailable")); });
+    }
+    LocalSocketAddress address(ApplicationController::serverPath(QString()));
+    QLocalServer unreadServer;
+    if (arguments.contains(QStringLiteral("--end-unread"))) {
+        QObject::connect(&unreadServer, &QLocalServer::newConnection, [&] {
+            QLocalSocket* request = unreadServer.nextPendingConnection();
+            QObject::connect(request, &QLocalSocket::readyRead, [] { _exit(0); });
+        });
+        if (!unreadServer.listen(address.name())) {
+            return 3;
+        }
     }
     if (arguments.contains(QStringLiteral("--start-child"))) {
         // Its output goes elsewhere, so the test's pipe closes with this process.
