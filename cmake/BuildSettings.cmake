@@ -34,6 +34,7 @@ set(LUMATREL_LONG_TEXT_MAX_LENGTH "4096" CACHE STRING "Longest message or joined
 # lines (a VPN server's datagrams, say) cannot fill the disk.
 set(LUMATREL_LOG_MAX_BYTES_PER_DAY "33554432" CACHE STRING "Largest log file of one day of either program (32 MiB); later lines of the day reach standard output only")
 set(LUMATREL_OPENVPN_MUTE "20" CACHE STRING "Most consecutive openvpn log lines of one kind that reach the service (openvpn's --mute)")
+set(LUMATREL_SESSION_LOG_LINES_PER_SECOND "100" CACHE STRING "Most lines of one VPN session's own words (openvpn's log lines and messages) that reach the service's log in any second; the rest are counted, and the count is logged once a second. Changes of state and errors always reach the log. A connect logs up to about 50 lines in its first second")
 
 # Pass-phrase hints of the settings store: fixed words, the provider identifier is appended.
 set(LUMATREL_HINT_PROVIDER "JjphbsakQdmyd:uaavk:" CACHE STRING "Settings hint: provider registration")
