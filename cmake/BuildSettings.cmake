@@ -14,7 +14,7 @@ set(LUMATREL_DAEMON_LOG_NAME "lumatreld" CACHE STRING "Log name of the service")
 set(LUMATREL_CLIENT_LOG_NAME "lumatrel" CACHE STRING "Log name of the desktop application")
 set(LUMATREL_OPENVPN_PROGRAM "/usr/sbin/openvpn" CACHE FILEPATH "The openvpn program the service runs")
 set(LUMATREL_RUNTIME_DIR "/run/lumatreld" CACHE PATH "Runtime folder of the service; each VPN session keeps its private management socket folder in it")
-set(LUMATREL_REPEATED_NOTIFICATION_INTERVAL_MS "500" CACHE STRING "The service sends the desktop program the same message or server address at most once in this many milliseconds, however often a session repeats it; shorter than the sticky reconnect delay, so that each reconnect is still announced")
+set(LUMATREL_REPEATED_NOTIFICATION_INTERVAL_MS "500" CACHE STRING "The service sends the desktop program the same message at most once in this many milliseconds, however often a session repeats it, and holds back a server address only when it repeats the last one sent within this many milliseconds: a reconnect's address is announced whenever it differs from the one before")
 set(LUMATREL_WEB_DOMAIN "lumatrel.com" CACHE STRING "Product web site's domain: the organisation domain of both programs")
 set(LUMATREL_WEB_SITE_URL "https://lumatrel.com" CACHE STRING "Product web site's home page; the recovery, subscription, review, support, terms and privacy pages lie below it")
 set(LUMATREL_SERVICE_NAME "lumatreld" CACHE STRING "systemd unit name of the service, without the .service suffix")
@@ -37,6 +37,7 @@ set(LUMATREL_REPLY_ERRORS_MAX_COUNT "64" CACHE STRING "Most entries of the updat
 # lines (a VPN server's datagrams, say) cannot fill the disk.
 set(LUMATREL_LOG_MAX_BYTES_PER_DAY "33554432" CACHE STRING "Largest log file of one day of either program (32 MiB); later lines of the day reach standard output only")
 set(LUMATREL_OPENVPN_MUTE "20" CACHE STRING "Most consecutive openvpn log lines of one kind that reach the service (openvpn's --mute)")
+set(LUMATREL_SESSION_LOG_LINES_PER_SECOND "100" CACHE STRING "Most lines of one VPN session's own words (openvpn's log lines and messages) that reach the service's log in any second; the rest are counted, and the count is logged once a second. Changes of state and errors always reach the log. A connect logs up to about 50 lines in its first second")
 
 # Pass-phrase hints of the settings store: fixed words, the provider identifier is appended.
 set(LUMATREL_HINT_PROVIDER "JjphbsakQdmyd:uaavk:" CACHE STRING "Settings hint: provider registration")

@@ -192,7 +192,7 @@ void DaemonImpl::onVPNStatistics(QString uid, qulonglong recvDelta, qulonglong s
 void DaemonImpl::onVPNInformation(QString uid, QString ip)
 {
     if (mayNotify(ServiceProtocol::notificationVPNInformation)
-        && m_repeats.admit(ServiceProtocol::notificationVPNInformation, ip)) {
+        && m_repeats.admitChange(ServiceProtocol::notificationVPNInformation, ip)) {
         m_endpoint->sendVPNInformation(uid, ip);
     }
 }

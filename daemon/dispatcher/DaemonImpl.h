@@ -63,6 +63,7 @@ private:
     quint64 m_lastGeneration = 0;
     // The client that started the current engine has closed its connection.
     bool m_sessionClientGone = false;
-    // Messages and server addresses that a session repeats go out once per interval.
+    // Messages that a session repeats go out once per interval, and so does a server address that
+    // repeats the last one sent.
     RepeatedNotificationGate m_repeats;
 };

@@ -3,6 +3,8 @@
 #include "LoggerManager.h"
 
 #include <QCoreApplication>
+#include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -93,8 +95,10 @@ void log(char const* category, QString const& message)
 
 } // namespace
 
-QtDaemonHandler::QtDaemonHandler()
+QtDaemonHandler::QtDaemonHandler(std::size_t sessionLinesPerSecond, LogLineRateBound::Clock clock)
     : QObject(nullptr)
+    , m_sessionLinesPerSecond(sessionLinesPerSecond)
+    , m_sessionLines(sessionLinesPerSecond, std::move(clock))
 {
     qRegisterMetaType<VPNNotification>("VPNNotification");
 }
@@ -143,35 +147,76 @@ OpenVPNHandlerResult QtDaemonHandler::handleVPNMessage(VPNNotification code, std
     QString const text = localizeNotification(code);
     QString const details = QString::fromStdString(message).trimmed();
     if (isError) {
+        // Errors and changes of state are few and always logged, after the count of what was left
+        // out before them.
+        reportLinesLeftOut();
         log("VPN ERROR", QStringLiteral("%1 %2").arg(text, details));
         emit vpnError(m_uid, code, text);
         return OpenVPNHandlerResult::Stop;
     }
     switch (code) {
     case VPNNotification::LogLine:
-        log("VPN INFO", details);
+        logSessionLine("VPN INFO", details);
         emit vpnLog(m_uid, code, text);
         break;
     case VPNNotification::Connecting:
+        reportLinesLeftOut();
         log("VPN STATUS", text);
         emit vpnConnecting(m_uid);
         break;
     case VPNNotification::Connected:
+        reportLinesLeftOut();
         log("VPN STATUS", text);
         emit vpnConnected(m_uid);
         break;
     case VPNNotification::Disconnecting:
+        reportLinesLeftOut();
         log("VPN STATUS", text);
         emit vpnDisconnecting(m_uid);
         break;
     case VPNNotification::Disconnected:
+        reportLinesLeftOut();
         log("VPN STATUS", text);
         emit vpnDisconnected(m_uid);
         break;
     default:
-        log("VPN MESSAGE", QStringLiteral("%1 %2").arg(text, details));
+        logSessionLine("VPN MESSAGE", QStringLiteral("%1 %2").arg(text, details));
         emit vpnMessage(m_uid, code, text);
         break;
     }
     return OpenVPNHandlerResult::Stop;
+}
+
+void QtDaemonHandler::logSessionLine(char const* category, QString const& message)
+{
+    if (m_sessionLines.admit()) {
+        log(category, message);
+        return;
+    }
+    if (m_leftOutReportDue) {
+        return;
+    }
+    // Said a second later at the latest, even when the session falls silent meanwhile.
+    m_leftOutReportDue = true;
+    std::weak_ptr<BaseOpenVPNHandler> self = weak_from_this();
+    postpone(
+        [self] {
+            if (auto handler = self.lock()) {
+                auto* const bridge = static_cast<QtDaemonHandler*>(handler.get());
+                bridge->m_leftOutReportDue = false;
+                bridge->reportLinesLeftOut();
+            }
+        },
+        std::chrono::seconds(1));
+}
+
+void QtDaemonHandler::reportLinesLeftOut()
+{
+    std::uint64_t const leftOut = m_sessionLines.takeLeftOut();
+    if (leftOut > 0) {
+        log("VPN INFO",
+            QStringLiteral("%1 of the session's lines were left out of the log, which keeps at most %2 a second")
+                .arg(leftOut)
+                .arg(m_sessionLinesPerSecond));
+    }
 }

@@ -3,12 +3,15 @@
 // thread get them queued.
 #pragma once
 
+#include "LogLineRateBound.h"
 #include "session/BaseOpenVPNHandler.h"
 #include "session/VPNNotification.h"
 
+#include <LumatrelBuildSettings.h>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <cstddef>
 
 Q_DECLARE_METATYPE(VPNNotification)
 
@@ -17,7 +20,11 @@ class QtDaemonHandler : public QObject, public BaseOpenVPNHandler
     Q_OBJECT
 
 public:
-    QtDaemonHandler();
+    // sessionLinesPerSecond: how many of the session's own lines (the library's log lines and
+    // messages) may reach the log in any second; clock: the time source of that bound.
+    explicit QtDaemonHandler(
+        std::size_t sessionLinesPerSecond = LUMATREL_SESSION_LOG_LINES_PER_SECOND,
+        LogLineRateBound::Clock clock = [] { return std::chrono::steady_clock::now(); });
 
     OpenVPNHandlerResult handleConnectToVPN(std::string const& uid, std::string const& name,
         std::string const& username, std::string const& password, std::string const& configuration) override;
@@ -42,7 +49,17 @@ signals:
     void vpnDisconnected(QString uid);
 
 private:
+    // A line of the session's own words: logged within the bound, counted otherwise. Only its line
+    // is ever left out; the report it belongs to is acted on all the same.
+    void logSessionLine(char const* category, QString const& message);
+    // Says how many of the session's lines were left out since it last said so, if any.
+    void reportLinesLeftOut();
+
     // Written by the connect command and read by the other calls, all on the worker thread.
     QString m_uid;
     QString m_name;
+    // A server can make openvpn log thousands of lines a second; the log keeps the ones that matter.
+    std::size_t m_sessionLinesPerSecond;
+    LogLineRateBound m_sessionLines;
+    bool m_leftOutReportDue = false;
 };

@@ -20,7 +20,19 @@ bool RepeatedNotificationGate::admit(QString const& word, QString const& text)
     return true;
 }
 
+bool RepeatedNotificationGate::admitChange(QString const& word, QString const& text)
+{
+    auto const now = m_clock();
+    auto const last = m_lastChange.constFind(word);
+    if (last != m_lastChange.constEnd() && last->text == text && now - last->at < m_interval) {
+        return false;
+    }
+    m_lastChange.insert(word, Sent { text, now });
+    return true;
+}
+
 void RepeatedNotificationGate::reset()
 {
     m_sentAt.clear();
+    m_lastChange.clear();
 }

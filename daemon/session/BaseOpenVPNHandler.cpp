@@ -26,6 +26,12 @@ OpenVPNHandlerResult BaseOpenVPNHandler::handleVPNStatistics(long long, long lon
     return OpenVPNHandlerResult::Continue;
 }
 
+OpenVPNHandlerResult BaseOpenVPNHandler::handleRepeatedConnectToVPN(std::string const& uid, std::string const& name,
+    std::string const& username, std::string const& password, std::string const& configuration)
+{
+    return handleConnectToVPN(uid, name, username, password, configuration);
+}
+
 void BaseOpenVPNHandler::setManager(std::shared_ptr<IOpenVPNManager> manager, OpenVPNHandlerIndex index)
 {
     m_manager = manager;
@@ -40,11 +46,11 @@ void BaseOpenVPNHandler::generateConnectToVPN(std::string const& uid, std::strin
     }
 }
 
-void BaseOpenVPNHandler::generateConnectToVPNThroughSelf(std::string const& uid, std::string const& name,
+void BaseOpenVPNHandler::generateRepeatedConnectToVPNThroughSelf(std::string const& uid, std::string const& name,
     std::string const& username, std::string const& password, std::string const& configuration)
 {
     if (auto manager = m_manager.lock()) {
-        manager->connectToVPN(uid, name, username, password, configuration, m_index);
+        manager->repeatConnectToVPN(uid, name, username, password, configuration, m_index);
     }
 }
 

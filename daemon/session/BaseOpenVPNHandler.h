@@ -19,6 +19,9 @@ public:
     OpenVPNHandlerResult handleVPNNotification(VPNNotification code, std::string const& message) override;
     OpenVPNHandlerResult handleVPNStatistics(long long received, long long sent) override;
     void setManager(std::shared_ptr<IOpenVPNManager> manager, OpenVPNHandlerIndex index) override;
+    // Any connect to a handler that does not tell repeats apart.
+    OpenVPNHandlerResult handleRepeatedConnectToVPN(std::string const& uid, std::string const& name,
+        std::string const& username, std::string const& password, std::string const& configuration) override;
 
     // Commands start after this handler, notifications before it; all are queued, so they run after
     // the walk in progress. They may be called from any thread; once the engine is gone they do nothing.
@@ -33,11 +36,11 @@ public:
     OpenVPNHandlerIndex index() const { return m_index; }
 
 protected:
-    // A connect that starts at this handler itself, not after it: a handler that raises a command
-    // it may still have to withdraw gets its say when the command's turn comes, after every
-    // command queued before it.
-    void generateConnectToVPNThroughSelf(std::string const& uid, std::string const& name, std::string const& username,
-        std::string const& password, std::string const& configuration);
+    // A repeated connect that starts at this handler itself, not after it: a handler that raises a
+    // command it may still have to withdraw gets its say when the command's turn comes, after every
+    // command queued before it, and knows the command for its own by its mark.
+    void generateRepeatedConnectToVPNThroughSelf(std::string const& uid, std::string const& name,
+        std::string const& username, std::string const& password, std::string const& configuration);
 
 private:
     OpenVPNHandlerIndex nextIndex() const;

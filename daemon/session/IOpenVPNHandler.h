@@ -22,4 +22,9 @@ public:
     virtual OpenVPNHandlerResult handleVPNNotification(VPNNotification code, std::string const& message) = 0;
     virtual OpenVPNHandlerResult handleVPNStatistics(long long received, long long sent) = 0;
     virtual void setManager(std::shared_ptr<IOpenVPNManager> manager, OpenVPNHandlerIndex index) = 0;
+    // A connect that a handler raised again of its own accord (the sticky reconnect): marked as such,
+    // so the handler that raised it knows it from any new connect, whatever came in between.
+    virtual OpenVPNHandlerResult handleRepeatedConnectToVPN(std::string const& uid, std::string const& name,
+        std::string const& username, std::string const& password, std::string const& configuration)
+        = 0;
 };

@@ -25,4 +25,8 @@ public:
     virtual void onVPNStatistics(long long received, long long sent, OpenVPNHandlerIndex index) = 0;
     virtual void registerHandler(std::shared_ptr<IOpenVPNHandler> handler) = 0;
     virtual void executeCallback(std::function<void()> callback, std::chrono::milliseconds const& delay) = 0;
+    // Queues a command walk that calls handleRepeatedConnectToVPN.
+    virtual void repeatConnectToVPN(std::string const& uid, std::string const& name, std::string const& username,
+        std::string const& password, std::string const& configuration, OpenVPNHandlerIndex index)
+        = 0;
 };

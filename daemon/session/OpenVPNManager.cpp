@@ -97,6 +97,19 @@ void OpenVPNManager::connectToVPN(std::string const& uid, std::string const& nam
         index);
 }
 
+void OpenVPNManager::repeatConnectToVPN(std::string const& uid, std::string const& name, std::string const& username,
+    std::string const& password, std::string const& configuration, OpenVPNHandlerIndex index)
+{
+    if (m_queue->stopped.load()) {
+        return;
+    }
+    queueCommandWalk(
+        [=](std::shared_ptr<IOpenVPNHandler> const& handler) {
+            return handler->handleRepeatedConnectToVPN(uid, name, username, password, configuration);
+        },
+        index);
+}
+
 void OpenVPNManager::disconnectFromVPN(OpenVPNHandlerIndex index)
 {
     if (m_queue->stopped.load()) {

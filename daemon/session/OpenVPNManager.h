@@ -40,6 +40,8 @@ public:
     // All handlers are registered before the first call is queued; the walks read the list unlocked.
     void registerHandler(std::shared_ptr<IOpenVPNHandler> handler) override;
     void executeCallback(std::function<void()> callback, std::chrono::milliseconds const& delay) override;
+    void repeatConnectToVPN(std::string const& uid, std::string const& name, std::string const& username,
+        std::string const& password, std::string const& configuration, OpenVPNHandlerIndex index) override;
 
 private:
     using HandlerCall = std::function<OpenVPNHandlerResult(std::shared_ptr<IOpenVPNHandler> const&)>;

@@ -8,19 +8,16 @@ StickyConnectHandler::StickyConnectHandler(std::chrono::milliseconds const& dela
 OpenVPNHandlerResult StickyConnectHandler::handleConnectToVPN(std::string const& uid, std::string const& name,
     std::string const& username, std::string const& password, std::string const& configuration)
 {
-    if (m_repeatUnderWay) {
-        m_repeatUnderWay = false;
-        return takeRepeat();
-    }
     // Raised through this handler itself: a disconnect queued between the repeat's due time and
     // its turn must still be able to withdraw it.
     m_repeatAction = [this, uid, name, username, password, configuration] {
-        generateConnectToVPNThroughSelf(uid, name, username, password, configuration);
+        generateRepeatedConnectToVPNThroughSelf(uid, name, username, password, configuration);
     };
     return OpenVPNHandlerResult::Continue;
 }
 
-OpenVPNHandlerResult StickyConnectHandler::takeRepeat()
+OpenVPNHandlerResult StickyConnectHandler::handleRepeatedConnectToVPN(
+    std::string const&, std::string const&, std::string const&, std::string const&, std::string const&)
 {
     if (!m_pending) {
         return OpenVPNHandlerResult::Stop; // a disconnect came first: no session starts after it
@@ -101,8 +98,7 @@ void StickyConnectHandler::runScheduledRepeat()
         generateVPNNotification(VPNNotification::Reconnecting, std::string());
         return;
     }
-    // The repeat stays pending until its connect comes back here (takeRepeat).
-    m_repeatUnderWay = true;
+    // The repeat stays pending until its connect comes back here (handleRepeatedConnectToVPN).
     m_repeatAction();
 }
 

@@ -16,6 +16,9 @@ public:
 
     OpenVPNHandlerResult handleConnectToVPN(std::string const& uid, std::string const& name,
         std::string const& username, std::string const& password, std::string const& configuration) override;
+    // Only this handler's own repeat: passed on unless a disconnect came first.
+    OpenVPNHandlerResult handleRepeatedConnectToVPN(std::string const& uid, std::string const& name,
+        std::string const& username, std::string const& password, std::string const& configuration) override;
     OpenVPNHandlerResult handleDisconnectFromVPN() override;
     OpenVPNHandlerResult handleVPNError(VPNNotification code, std::string const& message) override;
     OpenVPNHandlerResult handleVPNNotification(VPNNotification code, std::string const& message) override;
@@ -24,8 +27,6 @@ public:
 
 private:
     void runScheduledRepeat();
-    // The repeated connect has come back to this handler; passes it on unless a disconnect came first.
-    OpenVPNHandlerResult takeRepeat();
 
     std::chrono::milliseconds m_delay;
     std::uint64_t m_attemptLimit = 10;
@@ -34,6 +35,5 @@ private:
     std::function<void()> m_repeatAction; // the last connect command, raised again
     std::function<void()> m_finalAction; // the notifications of the last failure held back
     bool m_pending = false; // a repeat is scheduled, or raised and not yet back here
-    bool m_repeatUnderWay = false; // the repeated connect is queued and has not come back here
     bool m_sticky = false; // the tunnel has been up since the last disconnect command
 };

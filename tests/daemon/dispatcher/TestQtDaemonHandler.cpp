@@ -4,6 +4,7 @@
 #include "LoggerManager.h"
 #include "OpenVPNManager.h"
 #include "QtDaemonHandler.h"
+#include "ServerIPAddressHandler.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -263,6 +264,69 @@ TEST(QtDaemonHandler, SignalsFromTheWorkerReachTheMainThreadQueued)
     EXPECT_EQ(received,
         (QStringList {
             QString::fromUtf8("uid-8 9 Невозможно подключиться к VPN"), QStringLiteral("uid-8 disconnected") }));
+}
+
+// A flood of the session's own lines: the log keeps the bound of them in any second and says how
+// many it left out, while every one is still acted on (it raises its signal, a connecting line still
+// gives the server's address); changes of state and errors are always logged.
+TEST(QtDaemonHandler, AFloodOfTheSessionsLinesIsBoundInTheLogButNotInItsSignals)
+{
+    InstalledCatalogue catalogue(QStringLiteral("en_US"));
+    auto clock = std::make_shared<ManualClock>();
+    auto engine = std::make_shared<OpenVPNManager>(ManualClock::of(clock));
+    auto bridge = std::make_shared<QtDaemonHandler>(5, ManualClock::of(clock));
+    auto driverSide = std::make_shared<RecordingHandler>("driver", std::make_shared<ChainLog>());
+    engine->registerHandler(bridge);
+    engine->registerHandler(std::make_shared<ServerIPAddressHandler>(
+        [bridge](std::string const& address) { bridge->handleVPNServerIP(address); }));
+    engine->registerHandler(driverSide);
+    QObject receiver;
+    int messages = 0;
+    int logLines = 0;
+    int errors = 0;
+    QStringList addresses;
+    QObject::connect(bridge.get(), &QtDaemonHandler::vpnMessage, &receiver, [&] { ++messages; });
+    QObject::connect(bridge.get(), &QtDaemonHandler::vpnLog, &receiver, [&] { ++logLines; });
+    QObject::connect(bridge.get(), &QtDaemonHandler::vpnError, &receiver, [&] { ++errors; });
+    QObject::connect(bridge.get(), &QtDaemonHandler::vpnInformation, &receiver,
+        [&](QString const&, QString const& address) { addresses << address; });
+    auto floodLines = [](QString const& log) {
+        return log.count(QStringLiteral("flood line ")) + log.count(QStringLiteral("flood message "));
+    };
+    QString const leftOut = QStringLiteral(
+        "[VPN INFO] %1 of the session's lines were left out of the log, which keeps at most 5 a second\n");
+
+    engine->connectToVPN("uid-9", "Office", "", "", "profile", OpenVPNHandlerIndex::First);
+    for (int line = 0; line < 100; ++line) {
+        driverSide->generateVPNNotification(VPNNotification::LogLine, "flood line " + std::to_string(line));
+        driverSide->generateVPNNotification(VPNNotification::UnknownStatus, "flood message " + std::to_string(line));
+    }
+    driverSide->generateVPNNotification(
+        VPNNotification::LogLine, "Connecting to [vpn.example]:1194 (192.0.2.7) via UDPv4");
+    driverSide->generateVPNError(VPNNotification::ConnectionFailed, "after the flood");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors == 1; }, 20000));
+    EXPECT_EQ(messages, 100);
+    EXPECT_EQ(logLines, 101);
+    EXPECT_EQ(addresses, QStringList { QStringLiteral("192.0.2.7") });
+    QString const log = todaysLog();
+    EXPECT_EQ(floodLines(log), 5);
+    EXPECT_FALSE(log.contains(QStringLiteral("(192.0.2.7)")));
+    int const reported = log.indexOf(leftOut.arg(196));
+    EXPECT_GE(reported, 0) << qPrintable(log.right(2000));
+    EXPECT_GT(log.indexOf(QStringLiteral("[VPN ERROR] Cannot connect to VPN after the flood\n")), reported);
+
+    // A second later lines go in again; what is left out then is said a second later by itself.
+    clock->advance(std::chrono::milliseconds(1000));
+    for (int line = 100; line < 110; ++line) {
+        driverSide->generateVPNNotification(VPNNotification::UnknownStatus, "flood message " + std::to_string(line));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages == 110; }, 20000));
+    EXPECT_EQ(floodLines(todaysLog()), 10);
+    EXPECT_FALSE(todaysLog().contains(leftOut.arg(5)));
+    clock->advance(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return todaysLog().contains(leftOut.arg(5)); }, 20000))
+        << qPrintable(todaysLog().right(2000));
+    engine->shutdown();
 }
 
 } // namespace

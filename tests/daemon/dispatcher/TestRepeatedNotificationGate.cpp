@@ -2,6 +2,7 @@
 #include "RepeatedNotificationGate.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -43,6 +44,54 @@ TEST_F(RepeatedNotificationGateTest, TheSameNotificationGoesOutOncePerInterval)
     }
 }
 
+// The server address stands for the session's present: only a repeat of the last one sent is held
+// back, so the desktop always ends up with the address that came last.
+TEST_F(RepeatedNotificationGateTest, AnAddressIsHeldBackOnlyWhenItRepeatsTheLastOneSent)
+{
+    struct Step
+    {
+        std::chrono::milliseconds later; // after the step before
+        char const* address;
+        bool admitted;
+    };
+    struct Row
+    {
+        char const* name;
+        std::vector<Step> steps;
+    };
+    Row const rows[] = {
+        { "the same at once", { { 0ms, "10.0.0.1", true }, { 0ms, "10.0.0.1", false } } },
+        { "the same just inside the interval", { { 0ms, "10.0.0.1", true }, { 999ms, "10.0.0.1", false } } },
+        { "the same once the interval has passed", { { 0ms, "10.0.0.1", true }, { 1000ms, "10.0.0.1", true } } },
+        { "another and back within the interval",
+            { { 0ms, "10.0.0.1", true }, { 100ms, "10.0.0.2", true }, { 100ms, "10.0.0.1", true } } },
+        { "back and forth at once",
+            { { 0ms, "10.0.0.1", true }, { 0ms, "10.0.0.2", true }, { 0ms, "10.0.0.1", true },
+                { 0ms, "10.0.0.2", true } } },
+        { "the new one repeated",
+            { { 0ms, "10.0.0.1", true }, { 0ms, "10.0.0.2", true }, { 0ms, "10.0.0.2", false } } },
+    };
+    QString const word = QStringLiteral("VPN_INFORMATION");
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_gate.reset();
+        int number = 0;
+        for (Step const& step : row.steps) {
+            m_now += step.later;
+            EXPECT_EQ(m_gate.admitChange(word, QString::fromLatin1(step.address)), step.admitted) << ++number;
+        }
+    }
+}
+
+TEST_F(RepeatedNotificationGateTest, AddressesAndMessagesAreHeldBackApart)
+{
+    ASSERT_TRUE(m_gate.admit(QStringLiteral("VPN_MESSAGE"), QStringLiteral("10.0.0.1")));
+    EXPECT_TRUE(m_gate.admitChange(QStringLiteral("VPN_INFORMATION"), QStringLiteral("10.0.0.1")));
+    EXPECT_TRUE(m_gate.admitChange(QStringLiteral("VPN_INFORMATION"), QStringLiteral("10.0.0.2")));
+    // The address rule leaves the messages their own: a repeat within the interval is held back.
+    EXPECT_FALSE(m_gate.admit(QStringLiteral("VPN_MESSAGE"), QStringLiteral("10.0.0.1")));
+}
+
 TEST_F(RepeatedNotificationGateTest, AnEndlessRepeatGoesOutOnceInEachInterval)
 {
     int admitted = 0;
@@ -56,8 +105,10 @@ TEST_F(RepeatedNotificationGateTest, AnEndlessRepeatGoesOutOnceInEachInterval)
 TEST_F(RepeatedNotificationGateTest, AResetLetsTheSameGoOutAgain)
 {
     ASSERT_TRUE(m_gate.admit(QStringLiteral("VPN_MESSAGE"), QStringLiteral("Waiting")));
+    ASSERT_TRUE(m_gate.admitChange(QStringLiteral("VPN_INFORMATION"), QStringLiteral("10.0.0.1")));
     m_gate.reset();
     EXPECT_TRUE(m_gate.admit(QStringLiteral("VPN_MESSAGE"), QStringLiteral("Waiting")));
+    EXPECT_TRUE(m_gate.admitChange(QStringLiteral("VPN_INFORMATION"), QStringLiteral("10.0.0.1")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ProgramCopyForAnyUser.h"
 #include "ServerManagement.h"
 
+#include <LumatrelBuildSettings.h>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -395,9 +396,11 @@ TEST_F(LumatreldServiceTest, TextsFollowTheSystemLanguage)
 
 // A hostile VPN server, one misbehaviour a row, each against a test server of its own. Whatever the
 // server does, the desktop hears only the server's real address, a refusal that openvpn itself
-// retries is no credentials error, no line floods the log, and the session ends within the service's
-// own stop bound without leaving a route behind. The client side has a default route through the
-// link, as a real machine has one, so a pushed redirect-gateway adds the host route to the server.
+// retries is no credentials error, no line floods the log (a flood of the session's lines leaves
+// at most the bound of them in a second, and the count of the others), and the session ends within
+// the service's own stop bound without leaving a route behind. The client side has a default route
+// through the link, as a real machine has one, so a pushed redirect-gateway adds the host route to
+// the server.
 struct ServerBehaviour
 {
     char const* title;
@@ -410,6 +413,8 @@ struct ServerBehaviour
     QString error = {};
     // What happens while connected, before the desktop disconnects.
     std::function<void(NotificationTrace&, OpenVPNTestbed&)> whileConnected = {};
+    // The session's lines come faster than the log keeps them: the log says how many it left out.
+    bool floodsTheLog = false;
 };
 
 void PrintTo(ServerBehaviour const& row, std::ostream* out)
@@ -444,6 +449,22 @@ protected:
         int most = 0;
         for (QString const& line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             most = std::max(most, ++counts[line.mid(9)]); // without its time
+        }
+        return most;
+    }
+
+    // The most lines of the session's own words (openvpn's lines and messages) that one second of
+    // the log's time stamps holds.
+    static int mostSessionLinesInASecond(QString const& log)
+    {
+        QHash<QString, int> counts;
+        int most = 0;
+        for (QString const& line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QStringRef const category = line.midRef(9);
+            if (category.startsWith(QStringLiteral("[VPN INFO] "))
+                || category.startsWith(QStringLiteral("[VPN MESSAGE] "))) {
+                most = std::max(most, ++counts[line.left(8)]);
+            }
         }
         return most;
     }
@@ -511,27 +532,37 @@ TEST_P(LumatreldHostileServerTest, TheServerCannotMisleadTheDesktopOrOutlastTheS
             "VPN_INFORMATION uid=uid-h server_ip_address=" + OpenVPNTestbed::serverLinkAddress().toStdString());
     }
     EXPECT_EQ(clientRoutes().toStdString(), routesBefore.toStdString());
-    EXPECT_LE(mostRepeatedLineCount(m_service->logText()), mostRepeatsOfALine);
+    QString const log = m_service->logText();
+    EXPECT_LE(mostRepeatedLineCount(log), mostRepeatsOfALine);
+    // A second of the time stamps may hold the ends of two of the bound's seconds: the stamp is
+    // taken a moment after the bound has let the line in.
+    EXPECT_LE(mostSessionLinesInASecond(log), 2 * LUMATREL_SESSION_LOG_LINES_PER_SECOND);
+    EXPECT_EQ(log.contains(QStringLiteral(" of the session's lines were left out of the log")), row.floodsTheLog);
 }
 
 // Words that the server chooses and that read like the engine's own connecting line.
 QString const connectingLookAlike = QStringLiteral("Connecting to [vpn.example]:443 (6.6.6.6) via UDPv4");
 
-// Sends datagrams of one kind from the server's address and port to the session's own port, then
-// waits for a ping through the tunnel: openvpn reads its socket in order, so it has read them all.
-void floodFromTheServer(OpenVPNTestbed& testbed, int count)
+// Sends datagrams from the server's address and port to the session's own port, then waits for a
+// ping through the tunnel: openvpn reads its socket in order, so it has read them all. Datagrams of
+// one kind make one kind of line, which openvpn mutes after a few; changing kinds make a line each.
+void floodFromTheServer(OpenVPNTestbed& testbed, int count, bool changingKinds = false)
 {
     QString const sockets = testbed.runInClient({ QStringLiteral("ss"), QStringLiteral("-Huanp") });
     QRegularExpressionMatch const own
         = QRegularExpression(QStringLiteral(R"(:(\d+)\s+\S+\s+users:\(\("openvpn")")).match(sockets);
     ASSERT_TRUE(own.hasMatch()) << qPrintable(sockets);
     QString const program = QStringLiteral(R"(
-import socket, struct, sys, time
+import os, socket, struct, sys, time
 source, target, port, count = "%1", "%2", int(sys.argv[1]), int(sys.argv[2])
+changing = sys.argv[3] == "changing"
 raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
-payload = bytes([0xf8]) + bytes(99)  # an opcode openvpn does not know, each time the same
-datagram = struct.pack("!HHHH", 1194, port, 8 + len(payload), 0) + payload
 for number in range(count):
+    # An opcode openvpn does not know, each time the same; or by turns that, a control packet and a
+    # data packet whose bytes are random, as any datagram from the server's address may be.
+    kind = number % 3 if changing else 0
+    payload = bytes([0xf8]) + bytes(99) if kind == 0 else bytes([0x20 if kind == 1 else 0x48]) + os.urandom(99)
+    datagram = struct.pack("!HHHH", 1194, port, 8 + len(payload), 0) + payload
     header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(datagram), number & 0xffff, 0, 64,
                          socket.IPPROTO_UDP, 0, socket.inet_aton(source), socket.inet_aton(target))
     raw.sendto(header + datagram, (target, 0))
@@ -540,13 +571,28 @@ for number in range(count):
                                 .arg(OpenVPNTestbed::serverLinkAddress(), QStringLiteral("10.199.77.2"));
     int exitCode = -1;
     testbed.runInServer(
-        { QStringLiteral("python3"), QStringLiteral("-c"), program, own.captured(1), QString::number(count) },
+        { QStringLiteral("python3"), QStringLiteral("-c"), program, own.captured(1), QString::number(count),
+            changingKinds ? QStringLiteral("changing") : QStringLiteral("same") },
         &exitCode);
     ASSERT_EQ(exitCode, 0);
     testbed.runInClient({ QStringLiteral("ping"), QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
                             QStringLiteral("20"), testbed.serverTunnelAddress() },
         &exitCode);
     EXPECT_EQ(exitCode, 0);
+}
+
+// Sends the session messages from the server, one after another as fast as its management takes
+// them. Each reaches the service as a message and two log lines of openvpn's.
+void messagesFromTheServer(OpenVPNTestbed& testbed, int count)
+{
+    ServerManagement management(testbed.folder(), QStringLiteral("udp"));
+    QStringList const ids = management.clientIds();
+    ASSERT_EQ(ids.size(), 1);
+    QStringList commands;
+    for (int message = 0; message < count; ++message) {
+        commands.append(QStringLiteral("client-pending-auth %1 1 flood-%2 30").arg(ids.first()).arg(message));
+    }
+    EXPECT_EQ(management.run(commands), count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LumatreldHostileServerTest,
@@ -579,7 +625,11 @@ INSTANTIATE_TEST_SUITE_P(Servers, LumatreldHostileServerTest,
         ServerBehaviour { "pushes_a_long_exit_notification_and_all_traffic_through_the_tunnel",
             QStringLiteral("push \"explicit-exit-notify 30\"\npush \"redirect-gateway def1\"") },
         ServerBehaviour { "floods_the_session_with_datagrams", QString(), QString(), {}, QString(),
-            [](NotificationTrace&, OpenVPNTestbed& testbed) { floodFromTheServer(testbed, 1000); } }),
+            [](NotificationTrace&, OpenVPNTestbed& testbed) { floodFromTheServer(testbed, 1000); } },
+        ServerBehaviour { "floods_the_session_with_datagrams_of_changing_kinds", QString(), QString(), {}, QString(),
+            [](NotificationTrace&, OpenVPNTestbed& testbed) { floodFromTheServer(testbed, 1500, true); }, true },
+        ServerBehaviour { "floods_the_session_with_messages", QString(), QString(), {}, QString(),
+            [](NotificationTrace&, OpenVPNTestbed& testbed) { messagesFromTheServer(testbed, 1000); }, true }),
     [](auto const& info) { return std::string(info.param.title); });
 
 // What an untrusted server's operator can do to a running session through the server's management
@@ -613,6 +663,22 @@ protected:
                    .command(command.arg(id))
                    .value(0)
                    .startsWith(QStringLiteral("SUCCESS:"));
+    }
+
+    // Whether the service gets through what the server has sent the session so far, within the time.
+    // The log keeps the session's lines again once a flood has passed, so a message sent after the
+    // rest is logged when the service reaches it; one more is sent each second until one is.
+    bool caughtUpWith(QString const& id, int timeoutMs)
+    {
+        ServerManagement management(s_testbed->folder(), QStringLiteral("udp"));
+        int sent = 0;
+        return QTest::qWaitFor(
+            [&] {
+                QString const marker = QStringLiteral("caught-up-%1\n").arg(++sent);
+                management.command(QStringLiteral("client-pending-auth %1 1 %2 30").arg(id, marker.trimmed()));
+                return QTest::qWaitFor([&] { return m_service->logText().contains(marker); }, 1000);
+            },
+            timeoutMs);
     }
 
     // Pings the server through the tunnel, five times a second, until it is killed.
@@ -740,9 +806,7 @@ TEST_F(HostileServerTest, AFloodOfMessagesKeepsTheLinkAndTheEndOfTheSession)
         commands.append(QStringLiteral("client-pending-auth %1 1 flood-%2 30").arg(id).arg(message));
     }
     EXPECT_EQ(ServerManagement(s_testbed->folder(), QStringLiteral("udp")).run(commands), messages);
-    QString const last = QStringLiteral("flood-%1").arg(messages - 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_service->logText().contains(last); }, 60000))
-        << "the service did not get through the messages";
+    EXPECT_TRUE(caughtUpWith(id, 60000)) << "the service did not get through the messages";
     ::kill(static_cast<pid_t>(desktop.processId()), SIGCONT);
 
     // It disconnects once its hold is over and ends when the session has ended. The event loop runs

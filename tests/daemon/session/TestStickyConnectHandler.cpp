@@ -92,6 +92,36 @@ protected:
         return settle();
     }
 
+    // Runs the step while the worker is held inside a callback, so that what the step queues waits
+    // behind everything already due.
+    void whileTheWorkerIsBusy(std::function<void()> const& step)
+    {
+        std::promise<void> held;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        engine->executeCallback(
+            [&held, released] {
+                held.set_value();
+                released.wait();
+            },
+            0ms);
+        held.get_future().wait();
+        step();
+        release.set_value();
+    }
+
+    // The uids of the connects that reached the driver, in order.
+    std::vector<std::string> driverConnects() const
+    {
+        std::vector<std::string> uids;
+        for (auto const& call : log->calls()) {
+            if (call.handler == "driver" && call.kind == Kind::Connect) {
+                uids.push_back(call.message);
+            }
+        }
+        return uids;
+    }
+
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<ChainLog> log = std::make_shared<ChainLog>();
     std::shared_ptr<OpenVPNManager> engine = std::make_shared<OpenVPNManager>(ManualClock::of(clock));
@@ -223,24 +253,37 @@ TEST_F(StickyChain, ADisconnectInTheSecondTheRepeatFallsDueWinsOverIt)
 {
     connectAndComeUp();
     failAndEnd();
-    std::promise<void> held;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    engine->executeCallback(
-        [&held, released] {
-            held.set_value();
-            released.wait();
-        },
-        0ms);
-    held.get_future().wait();
-    clock->advance(1000ms); // the repeat is due now, but the worker is busy
-    engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
-    release.set_value();
+    whileTheWorkerIsBusy([this] {
+        clock->advance(1000ms); // the repeat is due now, but the worker is busy
+        engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
+    });
 
     EXPECT_EQ(settle(), (Calls { { Kind::Disconnect, 0 }, { Kind::Notification, disconnected } }));
     EXPECT_EQ(repeatAfterDelay(5s), Calls {});
     EXPECT_EQ(driverCount(Kind::Connect), 1u);
     EXPECT_EQ(filter->state(), NotificationsFilterHandler::Idle);
+}
+
+// The same with a new connect after the disconnect, both behind the repeat: the repeated connect is
+// told from the new one by what it is, not by its place in the queue, so the new profile runs and
+// the repeat of the old one is dropped.
+TEST_F(StickyChain, ANewConnectAfterTheDisconnectRunsInsteadOfTheRepeat)
+{
+    connectAndComeUp();
+    failAndEnd();
+    whileTheWorkerIsBusy([this] {
+        clock->advance(1000ms);
+        engine->disconnectFromVPN(OpenVPNHandlerIndex::First);
+        engine->connectToVPN("new", "name", "user", "password", "new profile", OpenVPNHandlerIndex::First);
+    });
+
+    EXPECT_EQ(settle(),
+        (Calls { { Kind::Disconnect, 0 }, { Kind::Connect, 0 }, { Kind::Notification, disconnected },
+            { Kind::Notification, connecting } }));
+    EXPECT_EQ(repeatAfterDelay(5s), Calls {});
+    EXPECT_EQ(driverConnects(), (std::vector<std::string> { "uid", "new" }));
+    EXPECT_EQ(log->count(Kind::Notification, reconnecting), 0u);
+    EXPECT_EQ(filter->state(), NotificationsFilterHandler::Connecting);
 }
 
 TEST_F(StickyChain, ADisconnectWhileConnectedEndsTheSessionWithoutARepeat)
