@@ -324,6 +324,18 @@ protected:
         return text + "the log:\n" + logLines().join(QLatin1Char('\n')).toStdString();
     }
 
+    // The second start handed its request over to the first and ended with 0; the first, the only
+    // one started, shows its window.
+    void expectHandedOver(QProcess& first, QProcess& second) const
+    {
+        const auto both = [&] { return report({ { "first", &first }, { "second", &second } }); };
+        EXPECT_TRUE(hasEnded(second)) << both();
+        EXPECT_EQ(second.exitCode(), 0) << both();
+        EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }))
+            << both();
+        EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1) << both();
+    }
+
     // Signals the process while it runs; false once it has ended. An ended process has the id 0,
     // and kill(0) would hit this test's own process group: a SIGSTOP would stop the test itself.
     static bool sendSignal(QProcess& process, int signalNumber)
@@ -630,12 +642,7 @@ TEST_F(PrimaryInstanceTest, UnusableRuntimeFolderCountsAsNone)
         QTemporaryDir secondTemporary;
         environment.insert(QStringLiteral("TMPDIR"), secondTemporary.path());
         auto second = startInstance();
-        const auto both = [&] { return report({ { "first", first.get() }, { "second", second.get() } }); };
-        EXPECT_TRUE(hasEnded(*second)) << both();
-        EXPECT_EQ(second->exitCode(), 0) << both();
-        EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }))
-            << both();
-        EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1) << both();
+        expectHandedOver(*first, *second);
 
         struct stat status = {};
         ASSERT_EQ(::stat(session.constData(), &status), 0);
@@ -664,12 +671,7 @@ TEST_F(PrimaryInstanceTest, RelativeBaseFoldersAreIgnored)
         (QStringLiteral("[CLIENT] Listening for commands on ") + privateSocket).toStdString());
 
     auto second = startInstance(secondFolder.path());
-    const auto both = [&] { return report({ { "first", first.get() }, { "second", second.get() } }); };
-    EXPECT_TRUE(hasEnded(*second)) << both();
-    EXPECT_EQ(second->exitCode(), 0) << both();
-    EXPECT_TRUE(waitFor([&] { return countLines(QStringLiteral("[CLIENT] Command received: show_window")) == 1; }))
-        << both();
-    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1) << both();
+    expectHandedOver(*first, *second);
     for (const QTemporaryDir* folder : { &firstFolder, &secondFolder }) {
         EXPECT_TRUE(QDir(folder->path()).isEmpty()) << folder->path().toStdString();
     }
