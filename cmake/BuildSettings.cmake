@@ -37,7 +37,8 @@ set(LUMATREL_REPLY_ERRORS_MAX_COUNT "64" CACHE STRING "Most entries of the updat
 # lines (a VPN server's datagrams, say) cannot fill the disk.
 set(LUMATREL_LOG_MAX_BYTES_PER_DAY "33554432" CACHE STRING "Largest log file of one day of either program (32 MiB); later lines of the day reach standard output only")
 set(LUMATREL_OPENVPN_MUTE "20" CACHE STRING "Most consecutive openvpn log lines of one kind that reach the service (openvpn's --mute)")
-set(LUMATREL_SESSION_LOG_LINES_PER_SECOND "100" CACHE STRING "Most lines of one VPN session's own words (openvpn's log lines and messages) that reach the service's log in any second; the rest are counted, and the count is logged once a second. Changes of state and errors always reach the log. A connect logs up to about 50 lines in its first second")
+set(LUMATREL_SESSION_LOG_LINES_BURST "2000" CACHE STRING "Most lines of one VPN session's own words (openvpn's log lines, and messages held back from the desktop program as repeats) that reach the service's log at once: a connect that is pushed 500 routes logs about 550 lines within a moment, and a disconnect right after it about 500 more. The burst fills up again at the rate below while the session is quiet")
+set(LUMATREL_SESSION_LOG_LINES_PER_SECOND "100" CACHE STRING "Lines of one VPN session's own words that reach the service's log in a second once its burst is used up; the rest are counted, and the count is logged once a second and when the session ends. Whatever the desktop program is told (changes of state, errors, messages) always reaches the log")
 
 # Pass-phrase hints of the settings store: fixed words, the provider identifier is appended.
 set(LUMATREL_HINT_PROVIDER "JjphbsakQdmyd:uaavk:" CACHE STRING "Settings hint: provider registration")

@@ -27,7 +27,6 @@ constexpr std::chrono::milliseconds stickyReconnectDelay { 1000 };
 DaemonImpl::DaemonImpl(QString const& name, QObject* parent, lumatrel::engine::EngineSettings engineSettings)
     : QObject(parent)
     , m_engineSettings(std::move(engineSettings))
-    , m_repeats(std::chrono::milliseconds(LUMATREL_REPEATED_NOTIFICATION_INTERVAL_MS))
 {
     // The session engine has no log of its own: the failures it swallows become "ERR" lines here.
     setEngineErrorSink([](std::string const& message) {
@@ -62,7 +61,6 @@ void DaemonImpl::connectToVPN(QString uid, QString name, QString configuration, 
     m_engine = std::make_shared<OpenVPNManager>();
     m_engineGeneration = ++m_lastGeneration;
     m_sessionClientGone = false;
-    m_repeats.reset();
     buildChain(m_engineGeneration);
     m_engine->connectToVPN(uid.toStdString(), name.toStdString(), username.toStdString(), password.toStdString(),
         configuration.toStdString(), OpenVPNHandlerIndex::First);
@@ -168,8 +166,7 @@ void DaemonImpl::onVPNNotification(QString uid, VPNNotification notification, QS
     case VPNNotificationClass::NotSent:
         break;
     case VPNNotificationClass::Message:
-        if (mayNotify(ServiceProtocol::notificationVPNMessage)
-            && m_repeats.admit(ServiceProtocol::notificationVPNMessage, message)) {
+        if (mayNotify(ServiceProtocol::notificationVPNMessage)) {
             m_endpoint->sendVPNMessage(uid, message);
         }
         break;
@@ -191,8 +188,7 @@ void DaemonImpl::onVPNStatistics(QString uid, qulonglong recvDelta, qulonglong s
 
 void DaemonImpl::onVPNInformation(QString uid, QString ip)
 {
-    if (mayNotify(ServiceProtocol::notificationVPNInformation)
-        && m_repeats.admitChange(ServiceProtocol::notificationVPNInformation, ip)) {
+    if (mayNotify(ServiceProtocol::notificationVPNInformation)) {
         m_endpoint->sendVPNInformation(uid, ip);
     }
 }

@@ -3,7 +3,6 @@
 // into notifications for the client. Lives on the Qt main thread.
 #pragma once
 
-#include "RepeatedNotificationGate.h"
 #include "engine/ClientTypes.h"
 #include "session/VPNNotification.h"
 
@@ -63,7 +62,4 @@ private:
     quint64 m_lastGeneration = 0;
     // The client that started the current engine has closed its connection.
     bool m_sessionClientGone = false;
-    // Messages that a session repeats go out once per interval, and so does a server address that
-    // repeats the last one sent.
-    RepeatedNotificationGate m_repeats;
 };

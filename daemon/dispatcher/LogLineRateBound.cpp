@@ -1,24 +1,19 @@
 #include "LogLineRateBound.h"
 
-LogLineRateBound::LogLineRateBound(std::size_t linesPerSecond, Clock clock)
-    : m_linesPerSecond(linesPerSecond)
+LogLineRateBound::LogLineRateBound(std::size_t burst, std::size_t linesPerSecond, Clock clock)
+    : m_burst(burst)
+    , m_linesPerSecond(linesPerSecond)
     , m_clock(std::move(clock))
+    , m_available(burst)
+    , m_refilledUpTo(m_clock())
 {
-    m_admittedAt.reserve(linesPerSecond);
 }
 
 bool LogLineRateBound::admit()
 {
-    auto const now = m_clock();
-    if (m_admittedAt.size() < m_linesPerSecond) {
-        m_admittedAt.push_back(now);
-        return true;
-    }
-    // Full: the line goes in only when the oldest of the last ones is a second old, so no span of one
-    // second ever holds more than the bound.
-    if (m_linesPerSecond > 0 && now - m_admittedAt[m_oldest] >= std::chrono::seconds(1)) {
-        m_admittedAt[m_oldest] = now;
-        m_oldest = (m_oldest + 1) % m_linesPerSecond;
+    refill(m_clock());
+    if (m_available > 0) {
+        --m_available;
         return true;
     }
     ++m_leftOut;
@@ -30,4 +25,27 @@ std::uint64_t LogLineRateBound::takeLeftOut()
     std::uint64_t const leftOut = m_leftOut;
     m_leftOut = 0;
     return leftOut;
+}
+
+void LogLineRateBound::refill(std::chrono::steady_clock::time_point now)
+{
+    if (m_available >= m_burst || m_linesPerSecond == 0) {
+        // Full (or never refilled): quiet time earns nothing that could be kept.
+        m_refilledUpTo = now;
+        return;
+    }
+    std::chrono::nanoseconds const perLine = std::chrono::nanoseconds(std::chrono::seconds(1)) / m_linesPerSecond;
+    std::chrono::nanoseconds const elapsed = now - m_refilledUpTo;
+    if (elapsed < perLine) {
+        return;
+    }
+    // Compared before dividing, so a long quiet time cannot overflow the count of lines.
+    if (elapsed >= perLine * static_cast<std::int64_t>(m_burst - m_available)) {
+        m_available = m_burst;
+        m_refilledUpTo = now;
+        return;
+    }
+    auto const earned = static_cast<std::size_t>(elapsed / perLine);
+    m_available += earned;
+    m_refilledUpTo += perLine * static_cast<std::int64_t>(earned);
 }

@@ -1,6 +1,7 @@
 #include "QtDaemonHandler.h"
 
 #include "LoggerManager.h"
+#include "ServiceProtocol.h"
 
 #include <QCoreApplication>
 #include <cstdint>
@@ -95,12 +96,22 @@ void log(char const* category, QString const& message)
 
 } // namespace
 
-QtDaemonHandler::QtDaemonHandler(std::size_t sessionLinesPerSecond, LogLineRateBound::Clock clock)
+QtDaemonHandler::QtDaemonHandler(
+    std::size_t sessionLinesBurst, std::size_t sessionLinesPerSecond, LogLineRateBound::Clock clock)
     : QObject(nullptr)
+    , m_sessionLinesBurst(sessionLinesBurst)
     , m_sessionLinesPerSecond(sessionLinesPerSecond)
-    , m_sessionLines(sessionLinesPerSecond, std::move(clock))
+    , m_sessionLines(sessionLinesBurst, sessionLinesPerSecond, clock)
+    , m_repeats(std::chrono::milliseconds(LUMATREL_REPEATED_NOTIFICATION_INTERVAL_MS), clock)
 {
     qRegisterMetaType<VPNNotification>("VPNNotification");
+}
+
+QtDaemonHandler::~QtDaemonHandler()
+{
+    // The engine's worker has ended by now (the handler is one of its holders), so nothing else
+    // touches the bound.
+    reportLinesLeftOut();
 }
 
 OpenVPNHandlerResult QtDaemonHandler::handleConnectToVPN(
@@ -129,7 +140,10 @@ OpenVPNHandlerResult QtDaemonHandler::handleVPNStatistics(long long received, lo
 
 void QtDaemonHandler::handleVPNServerIP(std::string const& address)
 {
-    emit vpnInformation(m_uid, QString::fromStdString(address));
+    QString const ip = QString::fromStdString(address);
+    if (m_repeats.admitChange(ServiceProtocol::notificationVPNInformation, ip)) {
+        emit vpnInformation(m_uid, ip);
+    }
 }
 
 QString QtDaemonHandler::localizeNotification(VPNNotification code) const
@@ -147,10 +161,7 @@ OpenVPNHandlerResult QtDaemonHandler::handleVPNMessage(VPNNotification code, std
     QString const text = localizeNotification(code);
     QString const details = QString::fromStdString(message).trimmed();
     if (isError) {
-        // Errors and changes of state are few and always logged, after the count of what was left
-        // out before them.
-        reportLinesLeftOut();
-        log("VPN ERROR", QStringLiteral("%1 %2").arg(text, details));
+        logToldLine("VPN ERROR", QStringLiteral("%1 %2").arg(text, details));
         emit vpnError(m_uid, code, text);
         return OpenVPNHandlerResult::Stop;
     }
@@ -160,29 +171,39 @@ OpenVPNHandlerResult QtDaemonHandler::handleVPNMessage(VPNNotification code, std
         emit vpnLog(m_uid, code, text);
         break;
     case VPNNotification::Connecting:
-        reportLinesLeftOut();
-        log("VPN STATUS", text);
+        logToldLine("VPN STATUS", text);
         emit vpnConnecting(m_uid);
         break;
     case VPNNotification::Connected:
-        reportLinesLeftOut();
-        log("VPN STATUS", text);
+        logToldLine("VPN STATUS", text);
         emit vpnConnected(m_uid);
         break;
     case VPNNotification::Disconnecting:
-        reportLinesLeftOut();
-        log("VPN STATUS", text);
+        logToldLine("VPN STATUS", text);
         emit vpnDisconnecting(m_uid);
         break;
     case VPNNotification::Disconnected:
-        reportLinesLeftOut();
-        log("VPN STATUS", text);
+        logToldLine("VPN STATUS", text);
         emit vpnDisconnected(m_uid);
         break;
-    default:
-        logSessionLine("VPN MESSAGE", QStringLiteral("%1 %2").arg(text, details));
-        emit vpnMessage(m_uid, code, text);
+    default: {
+        // The client hears of errors raised as messages always, of a message unless it repeats one
+        // told a moment ago (held back, it is not raised at all), of a number that is no code never
+        // (raised all the same, the dispatcher drops it).
+        VPNNotificationClass const kind = classifyVPNNotification(code);
+        bool const heldBack
+            = kind == VPNNotificationClass::Message && !m_repeats.admit(ServiceProtocol::notificationVPNMessage, text);
+        QString const line = QStringLiteral("%1 %2").arg(text, details);
+        if (kind != VPNNotificationClass::NotSent && !heldBack) {
+            logToldLine("VPN MESSAGE", line);
+        } else {
+            logSessionLine("VPN MESSAGE", line);
+        }
+        if (!heldBack) {
+            emit vpnMessage(m_uid, code, text);
+        }
         break;
+    }
     }
     return OpenVPNHandlerResult::Stop;
 }
@@ -210,13 +231,21 @@ void QtDaemonHandler::logSessionLine(char const* category, QString const& messag
         std::chrono::seconds(1));
 }
 
+void QtDaemonHandler::logToldLine(char const* category, QString const& message)
+{
+    reportLinesLeftOut();
+    log(category, message);
+}
+
 void QtDaemonHandler::reportLinesLeftOut()
 {
     std::uint64_t const leftOut = m_sessionLines.takeLeftOut();
     if (leftOut > 0) {
         log("VPN INFO",
-            QStringLiteral("%1 of the session's lines were left out of the log, which keeps at most %2 a second")
+            QStringLiteral("%1 of the session's lines were left out of the log, which keeps a burst of %2 and "
+                           "then at most %3 a second")
                 .arg(leftOut)
+                .arg(m_sessionLinesBurst)
                 .arg(m_sessionLinesPerSecond));
     }
 }

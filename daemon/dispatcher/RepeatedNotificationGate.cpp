@@ -30,9 +30,3 @@ bool RepeatedNotificationGate::admitChange(QString const& word, QString const& t
     m_lastChange.insert(word, Sent { text, now });
     return true;
 }
-
-void RepeatedNotificationGate::reset()
-{
-    m_sentAt.clear();
-    m_lastChange.clear();
-}

@@ -1,7 +1,7 @@
 // Holds back a notification that repeats one sent a moment ago. Every notification costs the client
 // a key derivation to read, and a server may repeat a message without end: the same message (word
 // and text) goes out at most once per interval, however often the session raises it, and so does a
-// value that only repeats the last one sent.
+// value that only repeats the last one sent. One gate serves one session.
 #pragma once
 
 #include <QHash>
@@ -25,8 +25,6 @@ public:
     // out under the word less than the interval ago. So A, B, A all go out, and the client ends up
     // with the last; how fast a value may change is for its source to bound.
     bool admitChange(QString const& word, QString const& text);
-    // Forgets what went out: a new session's notifications are its own.
-    void reset();
 
 private:
     struct Sent

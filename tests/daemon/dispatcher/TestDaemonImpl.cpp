@@ -119,30 +119,6 @@ TEST_F(DaemonImplTest, ReportsReachTheClientByTheirCode)
     EXPECT_EQ(linesUntilMarker(), expected);
 }
 
-// A server that repeats a message endlessly costs the client one frame of it per interval; the
-// changes of the session's state are never held back, and a server address that changes back is
-// told again, so the client ends up with the address that came last.
-TEST_F(DaemonImplTest, RepeatedMessagesAndAddressesReachTheClientOncePerInterval)
-{
-    for (int repeat = 0; repeat < 100; ++repeat) {
-        m_dispatcher->onVPNNotification(QStringLiteral("uid-1"), VPNNotification::UnknownStatus, QStringLiteral("A"));
-        m_dispatcher->onVPNInformation(QStringLiteral("uid-1"), QStringLiteral("10.0.0.1"));
-        m_dispatcher->onVPNNotification(QStringLiteral("uid-1"), VPNNotification::UnknownStatus, QStringLiteral("B"));
-    }
-    for (int repeat = 0; repeat < 2; ++repeat) {
-        m_dispatcher->onVPNConnecting(QStringLiteral("uid-1"));
-        m_dispatcher->onVPNConnected(QStringLiteral("uid-1"));
-    }
-    for (QString const& address :
-        { QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1") }) {
-        m_dispatcher->onVPNInformation(QStringLiteral("uid-1"), address);
-    }
-    EXPECT_EQ(linesUntilMarker().join(QLatin1Char('\n')).toStdString(),
-        "VPN_MESSAGE A\nVPN_INFORMATION uid=uid-1 server_ip_address=10.0.0.1\nVPN_MESSAGE B\n"
-        "VPN_CONNECTING\nVPN_CONNECTED\nVPN_CONNECTING\nVPN_CONNECTED\n"
-        "VPN_INFORMATION uid=uid-1 server_ip_address=10.0.0.2\nVPN_INFORMATION uid=uid-1 server_ip_address=10.0.0.1");
-}
-
 TEST_F(DaemonImplTest, ReportsOfASessionWhoseClientHasGoneAreKeptFromTheNextClient)
 {
     m_trace.reset();

@@ -12,10 +12,11 @@ class LogLineRateBoundTest : public ::testing::Test
 {
 protected:
     std::chrono::steady_clock::time_point m_now { 10s };
-    LogLineRateBound m_bound { 3, [this] { return m_now; } };
+    // A burst of 5 lines, then 2 a second.
+    LogLineRateBound m_bound { 5, 2, [this] { return m_now; } };
 };
 
-TEST_F(LogLineRateBoundTest, AtMostTheBoundInAnySecond)
+TEST_F(LogLineRateBoundTest, ABurstGoesInWholeAndTheRestAtTheRate)
 {
     struct Row
     {
@@ -24,19 +25,20 @@ TEST_F(LogLineRateBoundTest, AtMostTheBoundInAnySecond)
         std::vector<bool> admitted;
     };
     Row const rows[] = {
-        { "a burst", { 0ms, 0ms, 0ms, 0ms, 0ms }, { true, true, true, false, false } },
-        { "a second burst a second later", { 0ms, 0ms, 0ms, 0ms, 1000ms, 0ms, 0ms, 0ms },
-            { true, true, true, false, true, true, true, false } },
-        { "just inside the second", { 0ms, 0ms, 0ms, 999ms, 1ms }, { true, true, true, false, true } },
-        { "spread over the second", { 0ms, 200ms, 200ms, 200ms, 200ms, 200ms },
-            { true, true, true, false, false, true } },
-        { "at the bound's own pace", { 0ms, 334ms, 334ms, 334ms, 334ms, 334ms, 334ms },
-            { true, true, true, true, true, true, true } },
+        { "a burst", { 0ms, 0ms, 0ms, 0ms, 0ms, 0ms, 0ms }, { true, true, true, true, true, false, false } },
+        { "one more line for each half second", { 0ms, 0ms, 0ms, 0ms, 0ms, 0ms, 499ms, 1ms, 0ms, 500ms },
+            { true, true, true, true, true, false, false, true, false, true } },
+        { "time left over from one line counts for the next", { 0ms, 0ms, 0ms, 0ms, 0ms, 300ms, 300ms, 300ms, 100ms },
+            { true, true, true, true, true, false, true, false, true } },
+        { "at the rate's own pace", { 0ms, 500ms, 500ms, 500ms, 500ms, 500ms, 500ms, 500ms, 500ms },
+            { true, true, true, true, true, true, true, true, true } },
+        { "a long pause fills up to the burst, no more", { 0ms, 0ms, 0ms, 0ms, 0ms, 60000ms, 0ms, 0ms, 0ms, 0ms, 0ms },
+            { true, true, true, true, true, true, true, true, true, true, false } },
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
-        m_now += 10s; // a fresh second for each row
-        LogLineRateBound bound { 3, [this] { return m_now; } };
+        m_now += 10s;
+        LogLineRateBound bound { 5, 2, [this] { return m_now; } };
         ASSERT_EQ(row.gaps.size(), row.admitted.size());
         for (std::size_t line = 0; line < row.gaps.size(); ++line) {
             m_now += row.gaps[line];
@@ -50,26 +52,26 @@ TEST_F(LogLineRateBoundTest, TheLinesLeftOutAreCountedUntilTaken)
     for (int line = 0; line < 10; ++line) {
         m_bound.admit();
     }
-    EXPECT_EQ(m_bound.takeLeftOut(), 7u);
+    EXPECT_EQ(m_bound.takeLeftOut(), 5u);
     EXPECT_EQ(m_bound.takeLeftOut(), 0u);
     EXPECT_FALSE(m_bound.admit());
     EXPECT_EQ(m_bound.takeLeftOut(), 1u);
 }
 
-TEST_F(LogLineRateBoundTest, AnEndlessFloodKeepsTheBoundEachSecond)
+TEST_F(LogLineRateBoundTest, AnEndlessFloodKeepsTheRateAfterTheBurst)
 {
     int admitted = 0;
     for (int tick = 0; tick < 5000; ++tick) { // a line every millisecond for five seconds
         admitted += m_bound.admit() ? 1 : 0;
         m_now += 1ms;
     }
-    EXPECT_EQ(admitted, 15);
-    EXPECT_EQ(m_bound.takeLeftOut(), 4985u);
+    EXPECT_EQ(admitted, 5 + 9);
+    EXPECT_EQ(m_bound.takeLeftOut(), 5000u - 14u);
 }
 
 TEST_F(LogLineRateBoundTest, ABoundOfNothingLeavesEveryLineOut)
 {
-    LogLineRateBound none { 0, [this] { return m_now; } };
+    LogLineRateBound none { 0, 0, [this] { return m_now; } };
     EXPECT_FALSE(none.admit());
     m_now += 5s;
     EXPECT_FALSE(none.admit());

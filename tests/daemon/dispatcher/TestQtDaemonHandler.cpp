@@ -266,15 +266,54 @@ TEST(QtDaemonHandler, SignalsFromTheWorkerReachTheMainThreadQueued)
             QString::fromUtf8("uid-8 9 Невозможно подключиться к VPN"), QStringLiteral("uid-8 disconnected") }));
 }
 
-// A flood of the session's own lines: the log keeps the bound of them in any second and says how
-// many it left out, while every one is still acted on (it raises its signal, a connecting line still
-// gives the server's address); changes of state and errors are always logged.
-TEST(QtDaemonHandler, AFloodOfTheSessionsLinesIsBoundInTheLogButNotInItsSignals)
+// What the client hears of a session that repeats itself: a message goes out once per interval, a
+// server address that only repeats the last one is held back, but one that changes back is told
+// again, so the client ends up with the address that came last; changes of state are never held back.
+TEST(QtDaemonHandler, RepeatsOfAMessageOrAnAddressAreHeldBackFromTheClient)
+{
+    InstalledCatalogue catalogue(QStringLiteral("en_US"));
+    auto clock = std::make_shared<ManualClock>();
+    auto bridge = std::make_shared<QtDaemonHandler>(1000, 100, ManualClock::of(clock));
+    bridge->handleConnectToVPN("uid-7", "Office", "user", "secret", "profile");
+    QStringList raised;
+    QObject receiver;
+    QObject::connect(bridge.get(), &QtDaemonHandler::vpnMessage, &receiver,
+        [&](QString const&, VPNNotification, QString const& text) { raised << QStringLiteral("message ") + text; });
+    QObject::connect(bridge.get(), &QtDaemonHandler::vpnInformation, &receiver,
+        [&](QString const&, QString const& address) { raised << QStringLiteral("address ") + address; });
+    QObject::connect(bridge.get(), &QtDaemonHandler::vpnConnected, &receiver,
+        [&](QString const&) { raised << QStringLiteral("connected"); });
+
+    for (int repeat = 0; repeat < 100; ++repeat) {
+        bridge->handleVPNNotification(VPNNotification::UnknownStatus, "server's words " + std::to_string(repeat));
+        bridge->handleVPNServerIP("10.0.0.1");
+        bridge->handleVPNNotification(VPNNotification::Waiting, "");
+    }
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        bridge->handleVPNNotification(VPNNotification::Connected, "");
+    }
+    for (char const* address : { "10.0.0.2", "10.0.0.1", "10.0.0.1" }) {
+        bridge->handleVPNServerIP(address);
+    }
+    clock->advance(std::chrono::milliseconds(LUMATREL_REPEATED_NOTIFICATION_INTERVAL_MS));
+    bridge->handleVPNNotification(VPNNotification::UnknownStatus, "once more");
+    bridge->handleVPNServerIP("10.0.0.1");
+    EXPECT_EQ(raised.join(QLatin1Char('\n')).toStdString(),
+        "message Unknown VPN status\naddress 10.0.0.1\nmessage Waiting\nconnected\nconnected\n"
+        "address 10.0.0.2\naddress 10.0.0.1\nmessage Unknown VPN status\naddress 10.0.0.1");
+}
+
+// A flood of the session's own lines: the log keeps a burst of them, then the rate, and says how
+// many it left out, while every one is still acted on (a connecting line still gives the server's
+// address). Whatever the client is told after the flood has its line with its text: changes of
+// state, errors, errors passed on as messages, and messages; a repeat held back from the client is
+// one of the session's own lines.
+TEST(QtDaemonHandler, AFloodOfTheSessionsLinesIsBoundButWhatTheClientIsToldIsAlwaysLogged)
 {
     InstalledCatalogue catalogue(QStringLiteral("en_US"));
     auto clock = std::make_shared<ManualClock>();
     auto engine = std::make_shared<OpenVPNManager>(ManualClock::of(clock));
-    auto bridge = std::make_shared<QtDaemonHandler>(5, ManualClock::of(clock));
+    auto bridge = std::make_shared<QtDaemonHandler>(8, 3, ManualClock::of(clock));
     auto driverSide = std::make_shared<RecordingHandler>("driver", std::make_shared<ChainLog>());
     engine->registerHandler(bridge);
     engine->registerHandler(std::make_shared<ServerIPAddressHandler>(
@@ -284,49 +323,91 @@ TEST(QtDaemonHandler, AFloodOfTheSessionsLinesIsBoundInTheLogButNotInItsSignals)
     int messages = 0;
     int logLines = 0;
     int errors = 0;
+    int disconnected = 0;
     QStringList addresses;
     QObject::connect(bridge.get(), &QtDaemonHandler::vpnMessage, &receiver, [&] { ++messages; });
     QObject::connect(bridge.get(), &QtDaemonHandler::vpnLog, &receiver, [&] { ++logLines; });
     QObject::connect(bridge.get(), &QtDaemonHandler::vpnError, &receiver, [&] { ++errors; });
+    QObject::connect(bridge.get(), &QtDaemonHandler::vpnDisconnected, &receiver, [&] { ++disconnected; });
     QObject::connect(bridge.get(), &QtDaemonHandler::vpnInformation, &receiver,
         [&](QString const&, QString const& address) { addresses << address; });
-    auto floodLines = [](QString const& log) {
-        return log.count(QStringLiteral("flood line ")) + log.count(QStringLiteral("flood message "));
+    QString const tag = QStringLiteral("-%1").arg(QDateTime::currentMSecsSinceEpoch());
+    auto floodLines = [&](QString const& log) {
+        return log.count(QStringLiteral("flood line") + tag) + log.count(QStringLiteral("flood message") + tag);
     };
-    QString const leftOut = QStringLiteral(
-        "[VPN INFO] %1 of the session's lines were left out of the log, which keeps at most 5 a second\n");
+    QString const leftOut = QStringLiteral("[VPN INFO] %1 of the session's lines were left out of the log, which "
+                                           "keeps a burst of 8 and then at most 3 a second\n");
 
     engine->connectToVPN("uid-9", "Office", "", "", "profile", OpenVPNHandlerIndex::First);
     for (int line = 0; line < 100; ++line) {
-        driverSide->generateVPNNotification(VPNNotification::LogLine, "flood line " + std::to_string(line));
-        driverSide->generateVPNNotification(VPNNotification::UnknownStatus, "flood message " + std::to_string(line));
+        driverSide->generateVPNNotification(VPNNotification::LogLine, "flood line" + tag.toStdString());
+        driverSide->generateVPNNotification(VPNNotification::UnknownStatus, "flood message" + tag.toStdString());
     }
     driverSide->generateVPNNotification(
         VPNNotification::LogLine, "Connecting to [vpn.example]:1194 (192.0.2.7) via UDPv4");
-    driverSide->generateVPNError(VPNNotification::ConnectionFailed, "after the flood");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errors == 1; }, 20000));
-    EXPECT_EQ(messages, 100);
+    struct Told
+    {
+        VPNNotification code;
+        bool isError;
+        std::string details;
+        QString line; // after the time
+    };
+    std::vector<Told> const told {
+        { VPNNotification::InactivityTimeout, false, "inactive 60 s" + tag.toStdString(),
+            "[VPN MESSAGE] Disconnected due to inactive timer inactive 60 s" + tag },
+        { VPNNotification::Reconnecting, false, "in 1 s" + tag.toStdString(),
+            "[VPN MESSAGE] Reconnecting to Office in 1 s" + tag },
+        { VPNNotification::Waiting, false, "for the server" + tag.toStdString(),
+            "[VPN MESSAGE] Waiting for the server" + tag },
+        { VPNNotification::ConnectionFailed, true, "after the flood" + tag.toStdString(),
+            "[VPN ERROR] Cannot connect to VPN after the flood" + tag },
+        { VPNNotification::Disconnected, false, "", "[VPN STATUS] Disconnected from Office" },
+    };
+    for (Told const& row : told) {
+        row.isError ? driverSide->generateVPNError(row.code, row.details)
+                    : driverSide->generateVPNNotification(row.code, row.details);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disconnected == 1; }, 20000));
+    EXPECT_EQ(messages, 1 + 3);
+    EXPECT_EQ(errors, 1);
     EXPECT_EQ(logLines, 101);
     EXPECT_EQ(addresses, QStringList { QStringLiteral("192.0.2.7") });
-    QString const log = todaysLog();
-    EXPECT_EQ(floodLines(log), 5);
+    QString log = todaysLog();
+    // The first flood message is told; of the 200 lines of the session's own, 8 go in.
+    EXPECT_EQ(floodLines(log), 1 + 8);
     EXPECT_FALSE(log.contains(QStringLiteral("(192.0.2.7)")));
-    int const reported = log.indexOf(leftOut.arg(196));
-    EXPECT_GE(reported, 0) << qPrintable(log.right(2000));
-    EXPECT_GT(log.indexOf(QStringLiteral("[VPN ERROR] Cannot connect to VPN after the flood\n")), reported);
-
-    // A second later lines go in again; what is left out then is said a second later by itself.
-    clock->advance(std::chrono::milliseconds(1000));
-    for (int line = 100; line < 110; ++line) {
-        driverSide->generateVPNNotification(VPNNotification::UnknownStatus, "flood message " + std::to_string(line));
+    int const reported = log.indexOf(leftOut.arg(192));
+    EXPECT_GE(reported, 0) << qPrintable(log.right(3000));
+    for (Told const& row : told) {
+        EXPECT_GT(log.indexOf(row.line + QLatin1Char('\n'), reported), reported) << qPrintable(row.line);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return messages == 110; }, 20000));
-    EXPECT_EQ(floodLines(todaysLog()), 10);
-    EXPECT_FALSE(todaysLog().contains(leftOut.arg(5)));
+
+    // Lines go in again at the rate; what is left out then is said a second later by itself.
     clock->advance(std::chrono::milliseconds(1000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return todaysLog().contains(leftOut.arg(5)); }, 20000))
+    for (int line = 0; line < 10; ++line) {
+        driverSide->generateVPNNotification(VPNNotification::LogLine, "flood line" + tag.toStdString());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines == 111; }, 20000));
+    EXPECT_EQ(floodLines(todaysLog()), 1 + 8 + 3);
+    EXPECT_FALSE(todaysLog().contains(leftOut.arg(7)));
+    clock->advance(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return todaysLog().contains(leftOut.arg(7)); }, 20000))
         << qPrintable(todaysLog().right(2000));
+
+    // Lines left out just before the session is released are said when it goes, not lost with its
+    // queued work.
+    for (int line = 0; line < 12; ++line) {
+        driverSide->generateVPNNotification(VPNNotification::LogLine, "flood line" + tag.toStdString());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logLines == 123; }, 20000));
+    EXPECT_FALSE(todaysLog().contains(leftOut.arg(9)));
     engine->shutdown();
+    driverSide.reset();
+    bridge.reset();
+    engine.reset();
+    log = todaysLog();
+    EXPECT_EQ(floodLines(log), 1 + 8 + 3 + 3);
+    EXPECT_TRUE(log.contains(leftOut.arg(9))) << qPrintable(log.right(2000));
 }
 
 } // namespace

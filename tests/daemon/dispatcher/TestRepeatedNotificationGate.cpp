@@ -36,11 +36,11 @@ TEST_F(RepeatedNotificationGateTest, TheSameNotificationGoesOutOncePerInterval)
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
-        m_gate.reset();
         m_now = std::chrono::steady_clock::time_point(10s);
-        ASSERT_TRUE(m_gate.admit(QStringLiteral("VPN_MESSAGE"), QStringLiteral("Waiting")));
+        RepeatedNotificationGate gate { 1000ms, [this] { return m_now; } };
+        ASSERT_TRUE(gate.admit(QStringLiteral("VPN_MESSAGE"), QStringLiteral("Waiting")));
         m_now += row.later;
-        EXPECT_EQ(m_gate.admit(row.word, row.text), row.admitted);
+        EXPECT_EQ(gate.admit(row.word, row.text), row.admitted);
     }
 }
 
@@ -74,11 +74,11 @@ TEST_F(RepeatedNotificationGateTest, AnAddressIsHeldBackOnlyWhenItRepeatsTheLast
     QString const word = QStringLiteral("VPN_INFORMATION");
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
-        m_gate.reset();
+        RepeatedNotificationGate gate { 1000ms, [this] { return m_now; } };
         int number = 0;
         for (Step const& step : row.steps) {
             m_now += step.later;
-            EXPECT_EQ(m_gate.admitChange(word, QString::fromLatin1(step.address)), step.admitted) << ++number;
+            EXPECT_EQ(gate.admitChange(word, QString::fromLatin1(step.address)), step.admitted) << ++number;
         }
     }
 }
@@ -100,15 +100,6 @@ TEST_F(RepeatedNotificationGateTest, AnEndlessRepeatGoesOutOnceInEachInterval)
         m_now += 1ms;
     }
     EXPECT_EQ(admitted, 5);
-}
-
-TEST_F(RepeatedNotificationGateTest, AResetLetsTheSameGoOutAgain)
-{
-    ASSERT_TRUE(m_gate.admit(QStringLiteral("VPN_MESSAGE"), QStringLiteral("Waiting")));
-    ASSERT_TRUE(m_gate.admitChange(QStringLiteral("VPN_INFORMATION"), QStringLiteral("10.0.0.1")));
-    m_gate.reset();
-    EXPECT_TRUE(m_gate.admit(QStringLiteral("VPN_MESSAGE"), QStringLiteral("Waiting")));
-    EXPECT_TRUE(m_gate.admitChange(QStringLiteral("VPN_INFORMATION"), QStringLiteral("10.0.0.1")));
 }
 
 } // namespace

@@ -440,8 +440,9 @@ protected:
         s_testbed = nullptr;
     }
 
-    // A line of the service's log said more often than this came from a flood that nothing muted.
-    static constexpr int mostRepeatsOfALine = 100;
+    // A line of the service's log said more often than this came from a flood that neither openvpn's
+    // mute nor the log's own bound held back.
+    static constexpr int mostRepeatsOfALine = LUMATREL_SESSION_LOG_LINES_BURST;
 
     static int mostRepeatedLineCount(QString const& log)
     {
@@ -534,10 +535,26 @@ TEST_P(LumatreldHostileServerTest, TheServerCannotMisleadTheDesktopOrOutlastTheS
     EXPECT_EQ(clientRoutes().toStdString(), routesBefore.toStdString());
     QString const log = m_service->logText();
     EXPECT_LE(mostRepeatedLineCount(log), mostRepeatsOfALine);
-    // A second of the time stamps may hold the ends of two of the bound's seconds: the stamp is
-    // taken a moment after the bound has let the line in.
-    EXPECT_LE(mostSessionLinesInASecond(log), 2 * LUMATREL_SESSION_LOG_LINES_PER_SECOND);
+    // A second of the time stamps may hold the bound's burst and what two of its seconds refill:
+    // the stamp is taken a moment after the bound has let the line in.
+    EXPECT_LE(
+        mostSessionLinesInASecond(log), LUMATREL_SESSION_LOG_LINES_BURST + 2 * LUMATREL_SESSION_LOG_LINES_PER_SECOND);
     EXPECT_EQ(log.contains(QStringLiteral(" of the session's lines were left out of the log")), row.floodsTheLog);
+    // The line that tells what the session came to is never among those left out.
+    if (row.error.isEmpty()) {
+        EXPECT_TRUE(log.contains(QStringLiteral("Initialization Sequence Completed")));
+    }
+}
+
+// A company network's server pushes a route for each of its networks: openvpn logs a line for each,
+// all within a moment of the connect.
+QString manyRoutes(int count)
+{
+    QStringList lines;
+    for (int route = 0; route < count; ++route) {
+        lines << QStringLiteral("push \"route 10.%1.%2.0 255.255.255.0\"").arg(200 + route / 250).arg(route % 250);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // Words that the server chooses and that read like the engine's own connecting line.
@@ -624,10 +641,17 @@ INSTANTIATE_TEST_SUITE_P(Servers, LumatreldHostileServerTest,
             } },
         ServerBehaviour { "pushes_a_long_exit_notification_and_all_traffic_through_the_tunnel",
             QStringLiteral("push \"explicit-exit-notify 30\"\npush \"redirect-gateway def1\"") },
+        ServerBehaviour { "pushes_500_routes", manyRoutes(500), QString(), {}, QString(),
+            [](NotificationTrace&, OpenVPNTestbed& testbed) {
+                QString const routes
+                    = testbed.runInClient({ QStringLiteral("ip"), QStringLiteral("-4"), QStringLiteral("route"),
+                        QStringLiteral("show"), QStringLiteral("root"), QStringLiteral("10.201.0.0/16") });
+                EXPECT_EQ(routes.count(QLatin1Char('\n')), 250) << qPrintable(routes);
+            } },
         ServerBehaviour { "floods_the_session_with_datagrams", QString(), QString(), {}, QString(),
             [](NotificationTrace&, OpenVPNTestbed& testbed) { floodFromTheServer(testbed, 1000); } },
         ServerBehaviour { "floods_the_session_with_datagrams_of_changing_kinds", QString(), QString(), {}, QString(),
-            [](NotificationTrace&, OpenVPNTestbed& testbed) { floodFromTheServer(testbed, 1500, true); }, true },
+            [](NotificationTrace&, OpenVPNTestbed& testbed) { floodFromTheServer(testbed, 4000, true); }, true },
         ServerBehaviour { "floods_the_session_with_messages", QString(), QString(), {}, QString(),
             [](NotificationTrace&, OpenVPNTestbed& testbed) { messagesFromTheServer(testbed, 1000); }, true }),
     [](auto const& info) { return std::string(info.param.title); });
