@@ -10,11 +10,14 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <optional>
 
 const QString ApplicationController::commandTypeKey = QStringLiteral("command");
 const QString ApplicationController::commandShowWindow = QStringLiteral("show_window");
 const QString ApplicationController::commandSystemTrayIconAvailable = QStringLiteral("system_tray_icon_available");
 const QString ApplicationController::commandSystemTrayIconUnavailable = QStringLiteral("system_tray_icon_unavailable");
+const QString ApplicationController::answerKey = QStringLiteral("answer");
+const QString ApplicationController::answerTaken = QStringLiteral("taken");
 
 namespace {
 
@@ -77,8 +80,22 @@ void ApplicationController::acceptConnections()
         auto* stream = new MessagesStream(socket, server);
         socket->setParent(stream);
         connect(stream, &MessagesStream::received, this, [this, stream](QVariantMap message) {
+            // One command a connection.
+            disconnect(stream, &MessagesStream::received, this, nullptr);
             processCommand(message);
-            stream->deleteLater();
+            // Answered only if the event loop turns once more: once the program has begun to quit,
+            // it does not, and the connection is closed unanswered when the server goes.
+            QMetaObject::invokeMethod(
+                stream,
+                [stream] {
+                    stream->send({ { answerKey, answerTaken } });
+                    // Handed to the kernel before the close, which would drop what is still buffered.
+                    if (QLocalSocket* connection = stream->socket()) {
+                        connection->flush();
+                    }
+                    stream->deleteLater();
+                },
+                Qt::QueuedConnection);
         });
         connect(stream, &MessagesStream::closed, stream, &QObject::deleteLater);
         connect(stream, &MessagesStream::failed, stream, &QObject::deleteLater);
@@ -106,63 +123,78 @@ void ApplicationController::processCommand(const QVariantMap& command)
     }
 }
 
-bool ApplicationController::sendCommand(const QString& name, const QVariantMap& command, int timeoutMs)
+ApplicationController::Delivery ApplicationController::deliverCommand(
+    const QString& name, const QVariantMap& command, int timeoutMs)
 {
-    enum Outcome
-    {
-        Pending,
-        Delivered,
-        Failed
-    };
-
     const QString path = serverPath(name);
     const QByteArray frame = MessagesStream::serialize(command);
     if (path.isEmpty() || frame.isEmpty()) {
-        return false;
+        return Delivery::NotDelivered;
     }
     const LocalSocketAddress address(path);
     if (address.name().isEmpty()) {
-        return false;
+        return Delivery::NotDelivered;
     }
 
-    Outcome outcome = Pending;
+    std::optional<Delivery> outcome;
     qint64 written = 0;
+    QByteArray received;
     QEventLoop loop;
     QTimer timer;
     QLocalSocket socket;
 
     // The first outcome counts; an outcome reached before the loop runs (no server: the error is
     // reported from inside connectToServer) ends the call without waiting.
-    auto settle = [&](Outcome result) {
-        if (outcome == Pending) {
+    auto settle = [&](Delivery result) {
+        if (!outcome) {
             outcome = result;
             loop.quit();
         }
     };
-    auto closedByServer = [&] { settle(written >= frame.size() ? Delivered : Failed); };
+    auto readAnswer = [&] {
+        received += socket.readAll();
+        QVariantMap answer;
+        int result = MessagesStream::NeedMoreData;
+        while ((result = MessagesStream::deserialize(received, answer)) != MessagesStream::NeedMoreData) {
+            if (result == MessagesStream::MessageDecoded && answer.value(answerKey).toString() == answerTaken) {
+                settle(Delivery::Taken);
+            }
+        }
+    };
+    // The answer may arrive together with the close: it is read first.
+    auto closedByServer = [&] {
+        readAnswer();
+        settle(written >= frame.size() ? Delivery::ClosedUnanswered : Delivery::NotDelivered);
+    };
 
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] { settle(Failed); });
+    QObject::connect(&timer, &QTimer::timeout, [&] { settle(Delivery::NotDelivered); });
     QObject::connect(&socket, &QLocalSocket::connected, [&] { socket.write(frame); });
     QObject::connect(&socket, &QLocalSocket::bytesWritten, [&](qint64 bytes) { written += bytes; });
+    QObject::connect(&socket, &QLocalSocket::readyRead, readAnswer);
     QObject::connect(&socket, &QLocalSocket::disconnected, closedByServer);
     QObject::connect(&socket, &QLocalSocket::errorOccurred, [&](QLocalSocket::LocalSocketError error) {
         if (error == QLocalSocket::PeerClosedError) {
             closedByServer();
         } else {
-            settle(Failed);
+            settle(Delivery::NotDelivered);
         }
     });
 
     timer.start(timeoutMs);
     socket.connectToServer(address.name(), QIODevice::ReadWrite);
-    if (outcome == Pending) {
+    if (!outcome) {
         loop.exec();
     }
     timer.stop();
     QObject::disconnect(&socket, nullptr, nullptr, nullptr);
     socket.abort();
-    return outcome == Delivered;
+    return *outcome;
+}
+
+bool ApplicationController::sendCommand(const QString& name, const QVariantMap& command, int timeoutMs)
+{
+    return deliverCommand(name, command, timeoutMs) != Delivery::NotDelivered;
 }
 
 bool ApplicationController::fireShowWindow(const QString& name)

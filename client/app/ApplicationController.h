@@ -15,7 +15,10 @@ class QLocalServer;
 // The socket lives in the user's private runtime folder (UserRuntimeFolder), so only this user's
 // processes reach it. Both ends name it alike (LocalSocketAddress), through its folder when its
 // path is too long for a local socket's address.
-// Each connection carries one encrypted command frame; the server answers by closing it.
+// Each connection carries one encrypted command frame. The server acts on it and answers with a
+// frame of its own on the next turn of its event loop, then closes the connection: an instance that
+// is quitting (its event loop has stopped) closes it unanswered, so the sender knows that nobody will
+// act on its command. An instance of an older version closes it unanswered as well.
 class ApplicationController : public QObject
 {
     Q_OBJECT
@@ -25,6 +28,17 @@ public:
     static const QString commandShowWindow;
     static const QString commandSystemTrayIconAvailable;
     static const QString commandSystemTrayIconUnavailable;
+    // The answer: {answerKey: answerTaken}.
+    static const QString answerKey;
+    static const QString answerTaken;
+
+    // How one command fared.
+    enum class Delivery
+    {
+        Taken, // the server answered that it took it
+        ClosedUnanswered, // the frame went out whole and the server closed the connection without answering
+        NotDelivered // nobody listening, a socket error, or no close within the time
+    };
 
     // How long a sender waits for the server to take its command and close the connection, unless
     // it is given a time of its own.
@@ -41,8 +55,9 @@ public:
     // runtime folder is not available.
     static QString serverPath(const QString& name);
 
-    // Delivers one command; true only when the frame was written and the server then closed the
-    // connection. Blocks in a local event loop for at most `timeoutMs`.
+    // Delivers one command. Blocks in a local event loop for at most `timeoutMs`.
+    static Delivery deliverCommand(const QString& name, const QVariantMap& command, int timeoutMs = deliveryTimeoutMs);
+    // True when the frame was written and the server then answered or closed the connection.
     static bool sendCommand(const QString& name, const QVariantMap& command, int timeoutMs = deliveryTimeoutMs);
     static bool fireShowWindow(const QString& name);
     static bool fireSystemTrayIconAvailable(const QString& name);

@@ -233,6 +233,34 @@ TEST_F(ApplicationControllerTest, EachCommandWordRaisesItsSignal)
     EXPECT_EQ(show.count() + available.count() + unavailable.count(), 3);
 }
 
+// The sender learns whether the server took its command: the program's server answers, one that
+// closes the connection unanswered (an older version, or one that is quitting) may not act on it.
+TEST_F(ApplicationControllerTest, TheSenderLearnsWhetherTheServerTookItsCommand)
+{
+    const QVariantMap showWindow { { ApplicationController::commandTypeKey,
+        ApplicationController::commandShowWindow } };
+    {
+        ApplicationController controller(name);
+        QSignalSpy show(&controller, &ApplicationController::showWindowReceived);
+        EXPECT_EQ(ApplicationController::deliverCommand(name, showWindow), ApplicationController::Delivery::Taken);
+        EXPECT_EQ(show.count(), 1);
+    }
+    QLocalServer closing;
+    ASSERT_TRUE(closing.listen(ApplicationController::serverPath(name)));
+    QObject::connect(&closing, &QLocalServer::newConnection, [&] {
+        QLocalSocket* socket = closing.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+            if (socket->readAll().endsWith(MessagesStream::_tail)) {
+                socket->deleteLater();
+            }
+        });
+    });
+    EXPECT_EQ(
+        ApplicationController::deliverCommand(name, showWindow), ApplicationController::Delivery::ClosedUnanswered);
+    closing.close();
+    EXPECT_EQ(ApplicationController::deliverCommand(name, showWindow), ApplicationController::Delivery::NotDelivered);
+}
+
 TEST_F(ApplicationControllerTest, UnknownOrMissingWordChangesNothingAndStillClosesTheConnection)
 {
     ApplicationController controller(name);

@@ -573,21 +573,67 @@ TEST_F(PrimaryInstanceTest, SecondStartBecomesPrimaryWhenTheHolderEndsMeanwhile)
     kill9(*start);
 }
 
-// The holder takes the request and ends before it acts on it: the request was delivered, but
-// nobody will show a window, and the guard is free again. The start runs as the primary instance.
-TEST_F(PrimaryInstanceTest, SecondStartBecomesPrimaryWhenTheHolderEndsWithItsRequestUnread)
+// The holder takes the request, or has it waiting, and ends instead of acting on it: it dies at
+// once, or it quits as the program does, closing its command server and leaving the guard a moment
+// later. Nobody will show a window, and the guard is free again: the start runs as the primary
+// instance.
+TEST_F(PrimaryInstanceTest, SecondStartBecomesPrimaryWhenTheHolderEndsInsteadOfActing)
+{
+    struct Row
+    {
+        const char* title;
+        QStringList options;
+    };
+    const Row rows[] = {
+        { "ends as soon as the request arrives, unread", { QStringLiteral("--end-unread") } },
+        { "quits after taking the request, leaving the guard 50 ms later",
+            { QStringLiteral("--quit-on-request"), QStringLiteral("50") } },
+        { "quits after taking the request, leaving the guard 1 s later",
+            { QStringLiteral("--quit-on-request"), QStringLiteral("1000") } },
+        { "has quit with the request unread, leaving the guard 50 ms later",
+            { QStringLiteral("--quit-unread"), QStringLiteral("50") } },
+        { "has quit with the request unread, leaving the guard 1 s later",
+            { QStringLiteral("--quit-unread"), QStringLiteral("1000") } },
+    };
+    usePrivateFolders();
+    const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
+    int started = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        auto holder = std::make_unique<Child>(guardHolder(), QStringList { instanceKey } + row.options, environment);
+        ASSERT_TRUE(holder->waitForLine(QStringLiteral("primary"))) << howItStands(holder->process);
+
+        auto start = startInstance();
+        ++started;
+        ASSERT_TRUE(waitForLog([&] { return countLines(listening) == started; }, *start))
+            << report({ { "start", start.get() } }) << howItStands(holder->process);
+        EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), started);
+        EXPECT_TRUE(waitFor([&] { return holder->process.state() == QProcess::NotRunning; }))
+            << howItStands(holder->process);
+        kill9(*start);
+    }
+}
+
+// An instance of the older version takes the request and closes the connection without an answer:
+// it raises its window once, and the start, which cannot tell it from one that is quitting, watches
+// the guard until its time is up and then ends as handed over.
+TEST_F(PrimaryInstanceTest, SecondStartHandsOverToAnOlderVersionThatDoesNotAnswer)
 {
     usePrivateFolders();
-    auto holder = std::make_unique<Child>(
-        guardHolder(), QStringList { instanceKey, QStringLiteral("--end-unread") }, environment);
-    ASSERT_TRUE(holder->waitForLine(QStringLiteral("primary"))) << howItStands(holder->process);
+    Child holder(guardHolder(), { instanceKey, QStringLiteral("--serve-unanswered") }, environment);
+    ASSERT_TRUE(holder.waitForLine(QStringLiteral("primary"))) << howItStands(holder.process);
 
-    auto start = startInstance();
-    const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
-    ASSERT_TRUE(waitForLog([&] { return countLines(listening) == 1; }, *start))
-        << report({ { "start", start.get() } }) << howItStands(holder->process);
-    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1);
-    kill9(*start);
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(testInstance, QStringList());
+    ASSERT_TRUE(second.waitForFinished(60000)) << report({ { "second", &second } });
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << report({ { "second", &second } });
+    EXPECT_EQ(second.exitCode(), 0) << report({ { "second", &second } });
+    EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 0);
+    // It printed every request before it closed the connection, so all of them are in its output.
+    EXPECT_TRUE(holder.waitForLine(QStringLiteral("show_window"))) << howItStands(holder.process);
+    EXPECT_EQ(holder.lines.count(QStringLiteral("show_window")), 1) << holder.lines.join('\n').toStdString();
+    EXPECT_EQ(holder.process.state(), QProcess::Running) << howItStands(holder.process);
 }
 
 // A runtime folder that is not this user's alone (as after su) counts as none: the program meets

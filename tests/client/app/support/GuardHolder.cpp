@@ -5,9 +5,15 @@
 // does. With "--start-child" a primary starts a long-lived program, as the updater is, and prints
 // "child <pid>". With "--end-unread" a primary listens on the command socket and ends as soon as a
 // request has arrived, without reading it: a holder that ends between taking a request and acting on
-// it.
+// it. Two stand for a primary that quits as the program does, closing its command server and then,
+// <ms> later, ending and leaving the guard: with "--quit-on-request <ms>" it serves as the program
+// does and quits on the first command, which it takes but does not answer; with "--quit-unread <ms>"
+// its event loop has stopped, and a request that arrives is never read. With "--serve-unanswered" a
+// primary serves as the older version of the program did: it takes each command, prints it, and
+// closes the connection without an answer.
 #include "Crypto.h"
 #include "LoggerManager.h"
+#include "MessagesStream.h"
 #include "app/ApplicationController.h"
 #include "app/LocalSocketAddress.h"
 #include "app/RunGuard.h"
@@ -18,6 +24,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QThread>
 #include <cstdio>
 #include <unistd.h>
 
@@ -27,6 +34,13 @@ void printLine(QString const& line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
+}
+
+// As the program does: the guard's holder replaces a socket that an earlier holder left behind.
+bool listenReplacing(QLocalServer& server, QString const& name)
+{
+    QLocalServer::removeServer(name);
+    return server.listen(name);
 }
 
 } // namespace
@@ -42,6 +56,12 @@ int main(int argc, char** argv)
     LoggerManager::setFolderOverride(QDir::tempPath());
     Crypto::initialize();
     bool const serve = arguments.contains(QStringLiteral("--serve"));
+    auto milliseconds = [&](QString const& option) {
+        int const at = arguments.indexOf(option);
+        return at < 0 ? -1 : arguments.value(at + 1).toInt();
+    };
+    int const quitOnRequestMs = milliseconds(QStringLiteral("--quit-on-request"));
+    int const quitUnreadMs = milliseconds(QStringLiteral("--quit-unread"));
 
     RunGuard guard(arguments.at(1));
     if (!guard.tryToRun()) {
@@ -52,7 +72,7 @@ int main(int argc, char** argv)
         return 0;
     }
     ApplicationController* controller = nullptr;
-    if (serve) {
+    if (serve || quitOnRequestMs >= 0) {
         controller = new ApplicationController(QString(), &application);
         QObject::connect(
             controller, &ApplicationController::showWindowReceived, [] { printLine(QStringLiteral("show_window")); });
@@ -61,6 +81,10 @@ int main(int argc, char** argv)
         QObject::connect(controller, &ApplicationController::systemTrayIconUnavailableReceived,
             [] { printLine(QStringLiteral("system_tray_icon_unavailable")); });
     }
+    if (quitOnRequestMs >= 0) {
+        QObject::connect(controller, &ApplicationController::showWindowReceived, &application, &QCoreApplication::quit,
+            Qt::DirectConnection);
+    }
     LocalSocketAddress address(ApplicationController::serverPath(QString()));
     QLocalServer unreadServer;
     if (arguments.contains(QStringLiteral("--end-unread"))) {
@@ -68,7 +92,33 @@ int main(int argc, char** argv)
             QLocalSocket* request = unreadServer.nextPendingConnection();
             QObject::connect(request, &QLocalSocket::readyRead, [] { _exit(0); });
         });
-        if (!unreadServer.listen(address.name())) {
+        if (!listenReplacing(unreadServer, address.name())) {
+            return 3;
+        }
+    }
+    if (quitUnreadMs >= 0) {
+        QObject::connect(&unreadServer, &QLocalServer::newConnection, [&] {
+            QLocalSocket* request = unreadServer.nextPendingConnection();
+            unreadServer.close();
+            request->abort();
+            QThread::msleep(static_cast<unsigned long>(quitUnreadMs));
+            _exit(0);
+        });
+        if (!listenReplacing(unreadServer, address.name())) {
+            return 3;
+        }
+    }
+    if (arguments.contains(QStringLiteral("--serve-unanswered"))) {
+        QObject::connect(&unreadServer, &QLocalServer::newConnection, [&] {
+            while (QLocalSocket* request = unreadServer.nextPendingConnection()) {
+                auto* stream = new MessagesStream(request, &unreadServer);
+                QObject::connect(stream, &MessagesStream::received, [stream](QVariantMap const& command) {
+                    printLine(command.value(ApplicationController::commandTypeKey).toString());
+                    stream->deleteLater();
+                });
+            }
+        });
+        if (!listenReplacing(unreadServer, address.name())) {
             return 3;
         }
     }
@@ -93,5 +143,11 @@ int main(int argc, char** argv)
             application.quit();
         }
     });
-    return application.exec();
+    int const exitCode = application.exec();
+    if (quitOnRequestMs >= 0) {
+        // As the program ends: the window with its command server first, the guard a moment later.
+        delete controller;
+        QThread::msleep(static_cast<unsigned long>(quitOnRequestMs));
+    }
+    return exitCode;
 }
