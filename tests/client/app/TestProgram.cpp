@@ -336,6 +336,14 @@ protected:
         EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 1) << both();
     }
 
+    // Runs one more start of the program until it ends by itself; true when it did, without a crash.
+    bool runToItsEnd(QProcess& start) const
+    {
+        start.setProcessEnvironment(environment);
+        start.start(testInstance, QStringList());
+        return start.waitForFinished(60000) && start.exitStatus() == QProcess::NormalExit;
+    }
+
     // Signals the process while it runs; false once it has ended. An ended process has the id 0,
     // and kill(0) would hit this test's own process group: a SIGSTOP would stop the test itself.
     static bool sendSignal(QProcess& process, int signalNumber)
@@ -531,10 +539,7 @@ TEST_F(PrimaryInstanceTest, SecondStartThatCannotHandOverSaysSoAndFails)
     ASSERT_TRUE(holder.waitForLine(QStringLiteral("primary"))) << howItStands(holder.process);
 
     QProcess second;
-    second.setProcessEnvironment(environment);
-    second.start(testInstance, QStringList());
-    ASSERT_TRUE(second.waitForFinished(60000)) << report({ { "second", &second } });
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << report({ { "second", &second } });
+    ASSERT_TRUE(runToItsEnd(second)) << report({ { "second", &second } });
     EXPECT_NE(second.exitCode(), 0) << report({ { "second", &second } });
     const QString errors = QString::fromUtf8(second.readAllStandardError());
     EXPECT_TRUE(errors.contains(QStringLiteral("Cannot hand over to the running instance"))) << errors.toStdString();
@@ -624,10 +629,7 @@ TEST_F(PrimaryInstanceTest, SecondStartHandsOverToAnOlderVersionThatDoesNotAnswe
     ASSERT_TRUE(holder.waitForLine(QStringLiteral("primary"))) << howItStands(holder.process);
 
     QProcess second;
-    second.setProcessEnvironment(environment);
-    second.start(testInstance, QStringList());
-    ASSERT_TRUE(second.waitForFinished(60000)) << report({ { "second", &second } });
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << report({ { "second", &second } });
+    ASSERT_TRUE(runToItsEnd(second)) << report({ { "second", &second } });
     EXPECT_EQ(second.exitCode(), 0) << report({ { "second", &second } });
     EXPECT_EQ(countLines(QStringLiteral("[APP] Started")), 0);
     // It printed every request before it closed the connection, so all of them are in its output.
