@@ -653,7 +653,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, LumatreldHostileServerTest,
         ServerBehaviour { "floods_the_session_with_datagrams_of_changing_kinds", QString(), QString(), {}, QString(),
             [](NotificationTrace&, OpenVPNTestbed& testbed) { floodFromTheServer(testbed, 4000, true); }, true },
         ServerBehaviour { "floods_the_session_with_messages", QString(), QString(), {}, QString(),
-            [](NotificationTrace&, OpenVPNTestbed& testbed) { messagesFromTheServer(testbed, 1000); }, true }),
+            [](NotificationTrace&, OpenVPNTestbed& testbed) { messagesFromTheServer(testbed, 1500); }, true }),
     [](auto const& info) { return std::string(info.param.title); });
 
 // What an untrusted server's operator can do to a running session through the server's management
