@@ -3,6 +3,7 @@
 // service socket and log folder are the test's own).
 #include "DaemonEndpoint.h"
 #include "ProcessSupport.h"
+#include "SignalWhileRunning.h"
 #include "StandinAccountService.h"
 #include "app/ApplicationController.h"
 
@@ -344,19 +345,9 @@ protected:
         return start.waitForFinished(60000) && start.exitStatus() == QProcess::NormalExit;
     }
 
-    // Signals the process while it runs; false once it has ended. An ended process has the id 0,
-    // and kill(0) would hit this test's own process group: a SIGSTOP would stop the test itself.
-    static bool sendSignal(QProcess& process, int signalNumber)
-    {
-        if (process.state() == QProcess::NotRunning || process.processId() <= 0) {
-            return false;
-        }
-        return ::kill(static_cast<pid_t>(process.processId()), signalNumber) == 0;
-    }
-
     static void kill9(QProcess& process)
     {
-        if (sendSignal(process, SIGKILL)) {
+        if (signalWhileRunning(process, SIGKILL)) {
             process.waitForFinished(10000);
         }
     }
@@ -470,10 +461,10 @@ TEST_F(PrimaryInstanceTest, SecondStartWhileTheFirstIsStillStartingIsHandedOver)
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(first->state(), QProcess::Running) << report({ { "first", first.get() } });
-        ASSERT_TRUE(sendSignal(*first, SIGSTOP)) << report({ { "first", first.get() } });
+        ASSERT_TRUE(signalWhileRunning(*first, SIGSTOP)) << report({ { "first", first.get() } });
         ASSERT_TRUE(holdsLock(pid, lock)) << report({ { "first", first.get() } });
         if (QFileInfo::exists(socket)) {
-            sendSignal(*first, SIGCONT);
+            signalWhileRunning(*first, SIGCONT);
             kill9(*first);
             first.reset();
             QFile::remove(socket);
@@ -487,7 +478,7 @@ TEST_F(PrimaryInstanceTest, SecondStartWhileTheFirstIsStillStartingIsHandedOver)
     auto second = startInstance();
     EXPECT_FALSE(second->waitForFinished(500)) << "the second start gave up while the first was starting\n"
                                                << report({ { "second", second.get() } });
-    sendSignal(*first, SIGCONT);
+    signalWhileRunning(*first, SIGCONT);
     const auto both = [&] { return report({ { "first", first.get() }, { "second", second.get() } }); };
     ASSERT_TRUE(hasEnded(*second)) << both();
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit) << both();
@@ -509,12 +500,12 @@ TEST_F(PrimaryInstanceTest, SecondStartWaitsForAFirstThatListensButDoesNotAnswer
     auto first = startInstance();
     const QString listening = QStringLiteral("[CLIENT] Listening for commands on ") + runtimeFile(instanceKey);
     ASSERT_TRUE(waitForLog([&] { return countLines(listening) == 1; }, *first)) << report({ { "first", first.get() } });
-    ASSERT_TRUE(sendSignal(*first, SIGSTOP)) << report({ { "first", first.get() } });
+    ASSERT_TRUE(signalWhileRunning(*first, SIGSTOP)) << report({ { "first", first.get() } });
 
     auto second = startInstance();
     const auto both = [&] { return report({ { "first", first.get() }, { "second", second.get() } }); };
     EXPECT_FALSE(second->waitForFinished(ApplicationController::deliveryTimeoutMs + 500)) << both();
-    sendSignal(*first, SIGCONT);
+    signalWhileRunning(*first, SIGCONT);
     ASSERT_TRUE(hasEnded(*second)) << both();
     EXPECT_EQ(second->exitCode(), 0) << both();
 

@@ -1,6 +1,7 @@
 // The platform layer through a real process: control switches against a stand-in systemctl and a
 // temporary unit folder, argument checks, and the service mode's clean end on SIGTERM and SIGINT.
 #include "ProgramCopyForAnyUser.h"
+#include "SignalWhileRunning.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,7 +233,7 @@ TEST_F(QDaemonApplicationTest, ServiceModeEndsCleanlyOnTerminationSignals)
         probe.start(QStringLiteral(DAEMON_PLATFORM_PROBE), { QStringLiteral("--probe-option=abc") });
         ASSERT_TRUE(probe.waitForReadyRead(30000));
         EXPECT_EQ(QString::fromUtf8(probe.readLine()), QStringLiteral("daemonized --probe-option=abc option=abc\n"));
-        ::kill(static_cast<pid_t>(probe.processId()), signalNumber);
+        ASSERT_TRUE(signalWhileRunning(probe, signalNumber));
         ASSERT_TRUE(probe.waitForFinished(30000));
         EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(probe.exitCode(), 0);

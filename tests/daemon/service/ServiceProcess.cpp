@@ -1,5 +1,7 @@
 #include "ServiceProcess.h"
 
+#include "SignalWhileRunning.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -48,7 +50,8 @@ bool ServiceProcess::waitUntilListening()
 
 int ServiceProcess::terminate()
 {
-    ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+    // A service that has ended already (one that could not start, say) just gives its exit code.
+    signalWhileRunning(m_process, SIGTERM);
     return waitForExit();
 }
 

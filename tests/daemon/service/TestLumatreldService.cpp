@@ -3,6 +3,7 @@
 #include "LumatreldTestFixture.h"
 #include "ProgramCopyForAnyUser.h"
 #include "ServerManagement.h"
+#include "SignalWhileRunning.h"
 
 #include <LumatrelBuildSettings.h>
 #include <QDeadlineTimer>
@@ -821,7 +822,7 @@ TEST_F(HostileServerTest, AFloodOfMessagesKeepsTheLinkAndTheEndOfTheSession)
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputHas(QStringLiteral("] VPN_CONNECTED\n")); }, sessionTimeoutMs))
         << qPrintable(output);
 
-    ::kill(static_cast<pid_t>(desktop.processId()), SIGSTOP);
+    ASSERT_TRUE(signalWhileRunning(desktop, SIGSTOP));
     int const messages = 20000;
     QString const id = sessionId();
     ASSERT_FALSE(id.isEmpty());
@@ -831,7 +832,7 @@ TEST_F(HostileServerTest, AFloodOfMessagesKeepsTheLinkAndTheEndOfTheSession)
     }
     EXPECT_EQ(ServerManagement(s_testbed->folder(), QStringLiteral("udp")).run(commands), messages);
     EXPECT_TRUE(caughtUpWith(id, 60000)) << "the service did not get through the messages";
-    ::kill(static_cast<pid_t>(desktop.processId()), SIGCONT);
+    EXPECT_TRUE(signalWhileRunning(desktop, SIGCONT));
 
     // It disconnects once its hold is over and ends when the session has ended. The event loop runs
     // meanwhile: the service's output is read as it comes.
