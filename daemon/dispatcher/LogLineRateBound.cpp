@@ -39,7 +39,7 @@ void LogLineRateBound::refill(std::chrono::steady_clock::time_point now)
     if (elapsed < perLine) {
         return;
     }
-    // Compared before dividing, so a long quiet time cannot overflow the count of lines.
+    // A quiet time long enough to fill up the burst fills it up, however long it was.
     if (elapsed >= perLine * static_cast<std::int64_t>(m_burst - m_available)) {
         m_available = m_burst;
         m_refilledUpTo = now;

@@ -23,6 +23,9 @@ public:
     // The lines left out since the last call.
     std::uint64_t takeLeftOut();
 
+    std::size_t burst() const { return m_burst; }
+    std::size_t linesPerSecond() const { return m_linesPerSecond; }
+
 private:
     // Adds the lines that the time since the last refill has earned, up to the burst.
     void refill(std::chrono::steady_clock::time_point now);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -99,10 +100,8 @@ void log(char const* category, QString const& message)
 QtDaemonHandler::QtDaemonHandler(
     std::size_t sessionLinesBurst, std::size_t sessionLinesPerSecond, LogLineRateBound::Clock clock)
     : QObject(nullptr)
-    , m_sessionLinesBurst(sessionLinesBurst)
-    , m_sessionLinesPerSecond(sessionLinesPerSecond)
     , m_sessionLines(sessionLinesBurst, sessionLinesPerSecond, clock)
-    , m_repeats(std::chrono::milliseconds(LUMATREL_REPEATED_NOTIFICATION_INTERVAL_MS), clock)
+    , m_repeats(std::chrono::milliseconds(LUMATREL_REPEATED_NOTIFICATION_INTERVAL_MS), std::move(clock))
 {
     qRegisterMetaType<VPNNotification>("VPNNotification");
 }
@@ -245,7 +244,7 @@ void QtDaemonHandler::reportLinesLeftOut()
             QStringLiteral("%1 of the session's lines were left out of the log, which keeps a burst of %2 and "
                            "then at most %3 a second")
                 .arg(leftOut)
-                .arg(m_sessionLinesBurst)
-                .arg(m_sessionLinesPerSecond));
+                .arg(m_sessionLines.burst())
+                .arg(m_sessionLines.linesPerSecond()));
     }
 }

@@ -73,8 +73,6 @@ private:
     QString m_uid;
     QString m_name;
     // A server can make openvpn log thousands of lines a second; the log keeps the ones that matter.
-    std::size_t m_sessionLinesBurst;
-    std::size_t m_sessionLinesPerSecond;
     LogLineRateBound m_sessionLines;
     bool m_leftOutReportDue = false;
     // A server may repeat a message without end, and every notification costs the client a key
